@@ -1,0 +1,13 @@
+# Per-target compiler settings shared by every piece of the project.
+function(searchreg_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                           -Wno-unused-parameter)
+  if(SEARCHREG_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(SEARCHREG_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()

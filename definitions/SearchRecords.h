@@ -1,0 +1,48 @@
+// The records of a registration run: search sites, their fields, and the
+// values committed in the settings dialog.
+#pragma once
+
+#include "stdafx.h"
+
+// The two choices of a two-choice field.
+struct SELECTDATA {
+  CString label1;
+  CString label2;
+  CString value1;
+  CString value2;
+};
+
+// One registration field of one search site.
+struct SEARCHFIELD {
+  SEARCHFIELD() : hidden(false), required(true) {}
+
+  CString name;
+  CString postName;
+  CString label;
+  CString defaultValue;
+  CString currentValue;
+  CString type;
+  SELECTDATA choice;
+  bool hidden;
+  bool required;
+};
+
+// One search site. Its fields are deleted by the catalogue, not here.
+struct SEARCHINFO {
+  CString siteName;
+  CString bannerUrl;
+  CString actionUrl;
+  CString homeUrl;
+  CString agreementUrl;
+  CString agreementText;
+  CString formMethod;
+  CTypedPtrArray<CPtrArray, SEARCHFIELD*> fields;
+};
+
+// One value committed in the settings dialog.
+struct INPUTDATA {
+  CString name;
+  CString label;
+  CString value;
+  CString choiceLabel;
+};

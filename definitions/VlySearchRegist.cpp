@@ -1,0 +1,40 @@
+// Construction, destruction and applying the committed values.
+#include "stdafx.h"
+
+#include "VlySearchRegist.h"
+
+CVlySearchRegist::CVlySearchRegist() { loadDefinitions(); }
+
+CVlySearchRegist::~CVlySearchRegist() {
+  for (INT_PTR i = 0; i < sites.GetSize(); i++) {
+    SEARCHINFO* site = sites[i];
+    if (site == NULL) continue;
+    for (INT_PTR j = 0; j < site->fields.GetSize(); j++) {
+      if (site->fields[j] != NULL) delete site->fields[j];
+    }
+    delete site;
+  }
+  for (INT_PTR i = 0; i < inputs.GetSize(); i++) {
+    if (inputs[i] != NULL) delete inputs[i];
+  }
+  // The members release the storage of inputs, then of sites.
+}
+
+int CVlySearchRegist::applyInputs() {
+  if (inputs.GetSize() == 0) return 0;
+  int count = 0;
+  for (INT_PTR i = 0; i < sites.GetSize(); i++) {
+    SEARCHINFO* site = sites[i];
+    for (INT_PTR j = 0; j < site->fields.GetSize(); j++) {
+      SEARCHFIELD* field = site->fields[j];
+      for (INT_PTR k = 0; k < inputs.GetSize(); k++) {
+        INPUTDATA* input = inputs[k];
+        if (field->name == input->name) {
+          field->currentValue = input->value;
+          count++;
+        }
+      }
+    }
+  }
+  return count;
+}

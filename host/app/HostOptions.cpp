@@ -1,0 +1,62 @@
+#include "HostOptions.h"
+
+#include <getopt.h>
+
+const char* const usageText =
+    "Usage: searchreg-host [OPTION]...\n"
+    "Plays the authoring application: loads the search-site registration plug-in\n"
+    "and runs it for one site.\n"
+    "\n"
+    "  --template DIR        template folder (default: the bundled sample site)\n"
+    "  --output DIR          output folder, created when missing (default: ./searchreg-site)\n"
+    "  --url TEXT            the site's URL\n"
+    "  --alternate-url TEXT  the URL used when --url is empty\n"
+    "  --comment TEXT        the site's comment\n"
+    "  --no-site             run without a site object\n"
+    "  --plugin FILE         the plug-in module (default: the one beside this program)\n"
+    "  --help                show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "Exit status: 0 after a run, 1 when the host fails, 2 for bad usage.\n";
+
+namespace {
+
+enum OptionId { templateId = 256, outputId, urlId, alternateUrlId, commentId, noSiteId, pluginId, helpId, versionId };
+
+const option longOptions[] = {
+    {"template", required_argument, nullptr, templateId}, {"output", required_argument, nullptr, outputId},
+    {"url", required_argument, nullptr, urlId},           {"alternate-url", required_argument, nullptr, alternateUrlId},
+    {"comment", required_argument, nullptr, commentId},   {"no-site", no_argument, nullptr, noSiteId},
+    {"plugin", required_argument, nullptr, pluginId},     {"help", no_argument, nullptr, helpId},
+    {"version", no_argument, nullptr, versionId},         {nullptr, 0, nullptr, 0},
+};
+
+}  // namespace
+
+ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::string& error) {
+  opterr = 0;
+  optind = 1;
+  for (;;) {
+    int previous = optind;
+    int id = getopt_long(argc, argv, ":", longOptions, nullptr);
+    if (id == -1) break;
+    switch (id) {
+      case templateId: options.templateFolder = optarg; break;
+      case outputId: options.outputFolder = optarg; break;
+      case urlId: options.url = optarg; break;
+      case alternateUrlId: options.alternateUrl = optarg; break;
+      case commentId: options.comment = optarg; break;
+      case noSiteId: options.noSite = true; break;
+      case pluginId: options.plugin = optarg; break;
+      case helpId: return ParseOutcome::help;
+      case versionId: return ParseOutcome::version;
+      case ':': error = std::string("option ") + argv[previous] + " needs a value"; return ParseOutcome::usageError;
+      default: error = std::string("unknown option ") + argv[previous]; return ParseOutcome::usageError;
+    }
+  }
+  if (optind < argc) {
+    error = std::string("unexpected argument ") + argv[optind];
+    return ParseOutcome::usageError;
+  }
+  return ParseOutcome::run;
+}

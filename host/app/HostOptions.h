@@ -1,0 +1,21 @@
+// The host program's command line.
+#pragma once
+
+#include <string>
+
+struct HostOptions {
+  std::string templateFolder;
+  std::string outputFolder = "searchreg-site";
+  std::string url;
+  std::string alternateUrl;
+  std::string comment;
+  bool noSite = false;
+  std::string plugin;
+};
+
+enum class ParseOutcome { run, help, version, usageError };
+
+// Fills options from argv; on usageError, error says why.
+ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::string& error);
+
+extern const char* const usageText;

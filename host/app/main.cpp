@@ -1,0 +1,126 @@
+// searchreg-host: plays the authoring application around the plug-in.
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
+
+#include <HostFunctionTable.h>
+#include <afxwin.h>
+#include <standin/modules.h>
+#include <standin/text.h>
+
+#include "HostOptions.h"
+#include "HostSettings.h"
+#include "OptionSite.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum ExitStatus { exitRun = 0, exitHostFailure = 1, exitUsage = 2 };
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "searchreg-host: %s\n", message.c_str());
+  return exitHostFailure;
+}
+
+std::string Utf8(const CString& text) { return standin::EncodeUtf8(text.GetString()); }
+
+CString Wide(const std::string& text) { return standin::DecodeUtf8(text).c_str(); }
+
+fs::path ProgramFolder() {
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::current_path() : program.parent_path();
+}
+
+// An absolute folder ending in a separator, as the host services hand it out.
+CString FolderSetting(const fs::path& folder) {
+  std::string absolute = fs::absolute(folder).lexically_normal().string();
+  if (absolute.empty() || absolute.back() != '/') absolute += '/';
+  return Wide(absolute);
+}
+
+// Turns whatever escaped the plug-in into the message the user reads.
+std::string DescribeCurrentException() {
+  try {
+    throw;
+  } catch (CException* e) {
+    TCHAR message[1024];
+    if (!e->GetErrorMessage(message, 1024)) message[0] = 0;
+    e->Delete();
+    return Utf8(message);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an unknown exception left the plug-in";
+  }
+}
+
+struct ModuleDeleter {
+  void operator()(HINSTANCE__* module) const { FreeLibrary(module); }
+};
+using Module = std::unique_ptr<HINSTANCE__, ModuleDeleter>;
+
+int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
+  Module plugin(LoadLibraryW(Wide(pluginPath.string())));
+  if (!plugin) return Fail("cannot load the plug-in: " + standin::LastLoadError());
+  auto connect = reinterpret_cast<SetFunctionAddressProc>(GetProcAddress(plugin.get(), "FSetFunctionAddress"));
+  if (connect == nullptr) return Fail(pluginPath.string() + " does not export FSetFunctionAddress");
+
+  FARPROC table[hostFunctionTableSize] = {};
+  int refusal = connect(table, 0, hostInterfaceVersion, hostBuild);
+  if (refusal != 0) return Fail("the plug-in refused the connection (code " + std::to_string(refusal) + ")");
+
+  auto run = reinterpret_cast<RunRegistrationForSiteProc>(table[hostEntryRunRegistrationForSite]);
+  if (run == nullptr) return Fail("the plug-in left its registration entry empty");
+  COptionSite site(Wide(options.url), Wide(options.alternateUrl), Wide(options.comment));
+  try {
+    run(options.noSite ? nullptr : &site);
+  } catch (...) {
+    return Fail(DescribeCurrentException());
+  }
+  return exitRun;
+}
+
+int Run(const HostOptions& options) {
+  fs::path programFolder = ProgramFolder();
+  fs::path templateFolder = options.templateFolder.empty() ? programFolder / "../share/searchreg/templates"
+                                                           : fs::path(options.templateFolder);
+  fs::path pluginPath =
+      options.plugin.empty() ? programFolder / "../lib/searchreg/searchreg.so" : fs::path(options.plugin);
+
+  std::error_code error;
+  fs::create_directories(options.outputFolder, error);
+  if (error) return Fail("cannot create the output folder " + options.outputFolder + ": " + error.message());
+
+  host::Settings& settings = host::CurrentSettings();
+  settings.templateFolder = FolderSetting(templateFolder);
+  settings.outputFolder = FolderSetting(options.outputFolder);
+  return RunPlugin(options, pluginPath);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  AfxWinInit();
+
+  HostOptions options;
+  std::string error;
+  switch (ParseOptions(argc, argv, options, error)) {
+    case ParseOutcome::help: std::fputs(usageText, stdout); return exitRun;
+    case ParseOutcome::version: std::puts("searchreg-host " SEARCHREG_VERSION); return exitRun;
+    case ParseOutcome::usageError:
+      std::fprintf(stderr, "searchreg-host: %s\nTry 'searchreg-host --help'.\n", error.c_str());
+      return exitUsage;
+    case ParseOutcome::run: break;
+  }
+  try {
+    return Run(options);
+  } catch (...) {
+    return Fail(DescribeCurrentException());
+  }
+}

@@ -1,0 +1,79 @@
+// CString: the class library's wide string. wchar_t is UTF-32 here, so a
+// length is a count of wchar_t units.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+#include <windows.h>
+
+class STANDIN_API CString {
+ public:
+  CString() = default;
+  CString(const CString&) = default;
+  CString(CString&&) noexcept = default;
+  CString(LPCWSTR text);
+  CString(LPCWSTR text, int length);
+  explicit CString(WCHAR ch, int repeat = 1);
+  // Narrow text is taken in the ANSI code page, up to its first zero byte.
+  CString(LPCSTR text);
+  CString(LPCSTR text, int length);
+
+  CString& operator=(const CString&) = default;
+  CString& operator=(CString&&) noexcept = default;
+  CString& operator=(LPCWSTR text);
+  CString& operator=(LPCSTR text);
+  CString& operator=(WCHAR ch);
+
+  CString& operator+=(const CString& text);
+  CString& operator+=(LPCWSTR text);
+  CString& operator+=(WCHAR ch);
+
+  operator LPCWSTR() const { return m_text.c_str(); }
+  LPCWSTR GetString() const { return m_text.c_str(); }
+
+  int GetLength() const { return static_cast<int>(m_text.size()); }
+  BOOL IsEmpty() const { return m_text.empty(); }
+  void Empty() { m_text.clear(); }
+
+  // Index outside 0..length-1 throws CInvalidArgException*.
+  WCHAR GetAt(int index) const;
+  WCHAR operator[](int index) const { return GetAt(index); }
+  void SetAt(int index, WCHAR ch);
+
+  // Ordinal comparisons, code unit by code unit; NoCase folds letter case first.
+  int Compare(LPCWSTR text) const;
+  int CompareNoCase(LPCWSTR text) const;
+  // Comparisons under the process's collation locale.
+  int Collate(LPCWSTR text) const;
+  int CollateNoCase(LPCWSTR text) const;
+
+  int Find(WCHAR ch, int start = 0) const;
+  int Find(LPCWSTR sub, int start = 0) const;
+  int ReverseFind(WCHAR ch) const;
+
+  // Out-of-range positions and counts are clamped, as MFC does.
+  CString Mid(int first) const;
+  CString Mid(int first, int count) const;
+  CString Left(int count) const;
+  CString Right(int count) const;
+
+  CString& MakeLower();
+  CString& MakeUpper();
+  int Replace(WCHAR oldCh, WCHAR newCh);
+
+  // printf-style formatting with the Unicode build's conventions: %s and %c
+  // take wide arguments, %S and %C narrow ones.
+  void Format(LPCWSTR format, ...);
+  void FormatV(LPCWSTR format, va_list args);
+
+  friend CString operator+(const CString& a, const CString& b);
+  friend CString operator+(const CString& a, LPCWSTR b);
+  friend CString operator+(LPCWSTR a, const CString& b);
+  friend CString operator+(const CString& a, WCHAR b);
+  friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
+  friend bool operator==(const CString& a, LPCWSTR b) { return a.Compare(b) == 0; }
+
+ private:
+  std::wstring m_text;
+};

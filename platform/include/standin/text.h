@@ -1,0 +1,32 @@
+// Text conversions of the stand-in: the process's ANSI code page, UTF-8 and
+// native paths. Windows gets these from its code-page tables; here iconv.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+namespace standin {
+
+// Selects the ANSI code page by its iconv name (e.g. "CP932"); FALSE, and no
+// change, when iconv does not know it. Until set, it is the locale's codeset,
+// UTF-8 under the C/POSIX locale.
+STANDIN_API BOOL SetAnsiCodePage(const char* iconvName);
+STANDIN_API std::string AnsiCodePage();
+
+// Bytes that do not decode become U+FFFD; decoding never fails.
+STANDIN_API std::wstring DecodeAnsi(std::string_view bytes);
+// Encodes one character; false when the code page cannot hold it.
+STANDIN_API bool EncodeAnsiChar(wchar_t ch, std::string& out);
+
+STANDIN_API std::wstring DecodeUtf8(std::string_view bytes);
+STANDIN_API std::string EncodeUtf8(std::wstring_view text);
+
+// A Windows-style path as the file system takes it: UTF-8, '\' as '/'.
+STANDIN_API std::string NativePath(LPCWSTR path);
+
+// The last Windows error for an errno value.
+STANDIN_API DWORD ErrnoToWin32(int error);
+
+}  // namespace standin

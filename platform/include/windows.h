@@ -1,0 +1,117 @@
+// The Windows API subset the plug-in and the host use: base types, module
+// loading, file attributes and the last-error value (kernel32).
+#pragma once
+
+#include <cstdint>
+
+#define STANDIN_API __attribute__((visibility("default")))
+
+// Windows code marks its exports with __declspec(dllexport); here that means
+// default visibility in a module built with hidden visibility.
+#define __declspec(what) __declspec_##what
+#define __declspec_dllexport __attribute__((visibility("default")))
+
+#define WINAPI
+#define APIENTRY
+#define CALLBACK
+
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef int INT;
+typedef unsigned int UINT;
+typedef int32_t LONG;
+typedef uint32_t ULONG;
+typedef int64_t LONGLONG;
+typedef uint64_t ULONGLONG;
+typedef intptr_t INT_PTR;
+typedef uintptr_t UINT_PTR;
+typedef intptr_t LONG_PTR;
+typedef uintptr_t ULONG_PTR;
+typedef wchar_t WCHAR;
+typedef wchar_t TCHAR;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef wchar_t* LPWSTR;
+typedef const wchar_t* LPCWSTR;
+typedef wchar_t* LPTSTR;
+typedef const wchar_t* LPCTSTR;
+typedef void* LPVOID;
+typedef const void* LPCVOID;
+typedef UINT* PUINT;
+typedef void* HANDLE;
+
+struct HINSTANCE__;
+typedef HINSTANCE__* HINSTANCE;
+typedef HINSTANCE HMODULE;
+// void (*)() is the compilers' generic function pointer: casts to and from it are clean.
+typedef void(WINAPI* FARPROC)();
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef NULL
+#define NULL nullptr
+#endif
+
+#define _T(x) L##x
+#define TEXT(x) L##x
+
+#define MAX_PATH 260
+
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+
+#define IDOK 1
+#define IDCANCEL 2
+
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+
+#define ERROR_SUCCESS 0
+#define ERROR_INVALID_FUNCTION 1
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_TOO_MANY_OPEN_FILES 4
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_WRITE_PROTECT 19
+#define ERROR_SHARING_VIOLATION 32
+#define ERROR_LOCK_VIOLATION 33
+#define ERROR_HANDLE_EOF 38
+#define ERROR_FILE_EXISTS 80
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_DISK_FULL 112
+#define ERROR_INVALID_NAME 123
+#define ERROR_MOD_NOT_FOUND 126
+#define ERROR_PROC_NOT_FOUND 127
+#define ERROR_DIR_NOT_EMPTY 145
+#define ERROR_ALREADY_EXISTS 183
+#define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_NO_MORE_FILES 18
+#define ERROR_DLL_INIT_FAILED 1114
+#define ERROR_CANT_RESOLVE_FILENAME 1921
+
+STANDIN_API DWORD WINAPI GetLastError();
+STANDIN_API void WINAPI SetLastError(DWORD error);
+
+STANDIN_API DWORD WINAPI GetFileAttributesW(LPCWSTR fileName);
+STANDIN_API BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD attributes);
+
+// Loads a shared object and calls its exported DllMain with DLL_PROCESS_ATTACH;
+// a zero answer refuses the load.
+STANDIN_API HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
+STANDIN_API FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+STANDIN_API BOOL WINAPI FreeLibrary(HMODULE module);

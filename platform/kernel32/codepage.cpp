@@ -1,0 +1,140 @@
+// The process's ANSI code page, converted through iconv.
+#include <cerrno>
+#include <iconv.h>
+#include <langinfo.h>
+#include <mutex>
+
+#include <standin/text.h>
+
+namespace standin {
+namespace {
+
+constexpr wchar_t replacement = 0xFFFD;
+const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
+
+bool IsUtf8(const std::string& name) { return name == "UTF-8" || name == "utf-8" || name == "UTF8"; }
+
+// One pair of converters, opened for the code page in force and reset
+// before every use.
+struct CodePage {
+  std::mutex lock;
+  std::string name;
+  iconv_t decoder = noConverter;
+  iconv_t encoder = noConverter;
+
+  void Open(const std::string& newName, iconv_t newDecoder, iconv_t newEncoder) {
+    if (decoder != noConverter) iconv_close(decoder);
+    if (encoder != noConverter) iconv_close(encoder);
+    name = newName;
+    decoder = newDecoder;
+    encoder = newEncoder;
+  }
+
+  void OpenDefaultIfUnset() {
+    if (!name.empty()) return;
+    std::string codeset = nl_langinfo(CODESET);
+    if (codeset.empty() || codeset == "ANSI_X3.4-1968" || IsUtf8(codeset)) {
+      Open("UTF-8", noConverter, noConverter);
+      return;
+    }
+    iconv_t d = iconv_open("WCHAR_T", codeset.c_str());
+    iconv_t e = iconv_open(codeset.c_str(), "WCHAR_T");
+    if (d == noConverter || e == noConverter) {
+      if (d != noConverter) iconv_close(d);
+      if (e != noConverter) iconv_close(e);
+      Open("UTF-8", noConverter, noConverter);
+      return;
+    }
+    Open(codeset, d, e);
+  }
+};
+
+CodePage& Current() {
+  static CodePage* codePage = new CodePage;  // lives as long as the process
+  return *codePage;
+}
+
+std::wstring DecodeWith(iconv_t decoder, std::string_view bytes) {
+  iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+  std::wstring text;
+  text.reserve(bytes.size());
+  wchar_t chunk[1024];
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    char* out = reinterpret_cast<char*>(chunk);
+    size_t outLeft = sizeof chunk;
+    size_t result = iconv(decoder, &in, &inLeft, &out, &outLeft);
+    int error = errno;
+    text.append(chunk, (sizeof chunk - outLeft) / sizeof(wchar_t));
+    if (result != static_cast<size_t>(-1)) break;
+    if (error == E2BIG) continue;
+    text += replacement;
+    if (error == EINVAL) break;  // a sequence cut off by the end
+    ++in;
+    --inLeft;
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+  }
+  return text;
+}
+
+}  // namespace
+
+BOOL SetAnsiCodePage(const char* iconvName) {
+  std::string name = iconvName == nullptr ? "" : iconvName;
+  if (name.empty()) return FALSE;
+  CodePage& cp = Current();
+  std::lock_guard guard(cp.lock);
+  if (IsUtf8(name)) {
+    cp.Open("UTF-8", noConverter, noConverter);
+    return TRUE;
+  }
+  iconv_t d = iconv_open("WCHAR_T", name.c_str());
+  if (d == noConverter) return FALSE;
+  iconv_t e = iconv_open(name.c_str(), "WCHAR_T");
+  if (e == noConverter) {
+    iconv_close(d);
+    return FALSE;
+  }
+  cp.Open(name, d, e);
+  return TRUE;
+}
+
+std::string AnsiCodePage() {
+  CodePage& cp = Current();
+  std::lock_guard guard(cp.lock);
+  cp.OpenDefaultIfUnset();
+  return cp.name;
+}
+
+std::wstring DecodeAnsi(std::string_view bytes) {
+  CodePage& cp = Current();
+  std::lock_guard guard(cp.lock);
+  cp.OpenDefaultIfUnset();
+  if (cp.decoder == noConverter) return DecodeUtf8(bytes);
+  return DecodeWith(cp.decoder, bytes);
+}
+
+bool EncodeAnsiChar(wchar_t ch, std::string& out) {
+  CodePage& cp = Current();
+  std::lock_guard guard(cp.lock);
+  cp.OpenDefaultIfUnset();
+  if (cp.encoder == noConverter) {
+    auto c = static_cast<char32_t>(ch);
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+    out += EncodeUtf8(std::wstring_view(&ch, 1));
+    return true;
+  }
+  iconv(cp.encoder, nullptr, nullptr, nullptr, nullptr);
+  char* in = reinterpret_cast<char*>(&ch);
+  size_t inLeft = sizeof ch;
+  char bytes[16];
+  char* o = bytes;
+  size_t outLeft = sizeof bytes;
+  if (iconv(cp.encoder, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) return false;
+  iconv(cp.encoder, nullptr, nullptr, &o, &outLeft);  // shift back to the initial state
+  out.append(bytes, o);
+  return true;
+}
+
+}  // namespace standin

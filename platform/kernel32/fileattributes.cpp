@@ -1,0 +1,47 @@
+// File attributes. Read-only stands for the owner's missing write permission:
+// setting it removes every write bit, clearing it gives the owner write
+// permission back. The file system has no other attributes of Windows.
+#include <cerrno>
+#include <sys/stat.h>
+
+#include <standin/text.h>
+#include <windows.h>
+
+namespace {
+
+DWORD AttributesOf(const struct stat& info) {
+  DWORD attributes = 0;
+  if (S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+  if ((info.st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+}  // namespace
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
+  struct stat info;
+  if (stat(standin::NativePath(fileName).c_str(), &info) != 0) {
+    SetLastError(standin::ErrnoToWin32(errno));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return AttributesOf(info);
+}
+
+BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
+  std::string path = standin::NativePath(fileName);
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    SetLastError(standin::ErrnoToWin32(errno));
+    return FALSE;
+  }
+  mode_t mode = info.st_mode & 07777;
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
+  if (mode != (info.st_mode & 07777) && chmod(path.c_str(), mode) != 0) {
+    SetLastError(standin::ErrnoToWin32(errno));
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,116 @@
+// CFile over a file descriptor.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <afx.h>
+#include <standin/text.h>
+
+namespace {
+
+int OpenMode(UINT flags) {
+  int mode = O_CLOEXEC;
+  switch (flags & 0x3) {
+    case CFile::modeWrite: mode |= O_WRONLY; break;
+    case CFile::modeReadWrite: mode |= O_RDWR; break;
+    default: mode |= O_RDONLY; break;
+  }
+  if (flags & CFile::modeCreate) mode |= O_CREAT | ((flags & CFile::modeNoTruncate) ? 0 : O_TRUNC);
+  // Without O_NONBLOCK opening a FIFO would wait for a peer; the descriptor
+  // is made blocking again once it is known to be a regular file.
+  return mode | O_NONBLOCK;
+}
+
+}  // namespace
+
+CFile::~CFile() { Abort(); }
+
+BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
+  Abort();
+  std::string path = standin::NativePath(fileName);
+  int fd = open(path.c_str(), OpenMode(openFlags), 0666);
+  int failure = fd < 0 ? errno : 0;
+  struct stat info;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    // Windows opens only files here: a folder, a FIFO or a device is refused.
+    close(fd);
+    fd = -1;
+    failure = EACCES;
+  }
+  if (fd >= 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    failure = errno;
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    DWORD osError = standin::ErrnoToWin32(failure);
+    SetLastError(osError);
+    if (error != NULL) {
+      error->m_cause = CFileException::OsErrorToException(static_cast<LONG>(osError));
+      error->m_lOsError = static_cast<LONG>(osError);
+      error->m_strFileName = fileName;
+    }
+    return FALSE;
+  }
+  m_fd = fd;
+  m_strFileName = fileName;
+  return TRUE;
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+  if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+  auto* bytes = static_cast<char*>(buffer);
+  UINT total = 0;
+  while (total < count) {
+    ssize_t got = read(m_fd, bytes + total, count - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowLastError();
+    if (got == 0) break;
+    total += static_cast<UINT>(got);
+  }
+  return total;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+  if (m_fd < 0) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+  const auto* bytes = static_cast<const char*>(buffer);
+  UINT total = 0;
+  while (total < count) {
+    ssize_t put = write(m_fd, bytes + total, count - total);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) ThrowLastError();
+    total += static_cast<UINT>(put);
+  }
+}
+
+ULONGLONG CFile::GetLength() const {
+  struct stat info;
+  if (m_fd < 0 || fstat(m_fd, &info) != 0) ThrowLastError();
+  return static_cast<ULONGLONG>(info.st_size);
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+  int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
+  off_t at = m_fd < 0 ? -1 : lseek(m_fd, static_cast<off_t>(offset), whence);
+  if (at < 0) AfxThrowFileException(CFileException::badSeek, standin::ErrnoToWin32(errno), m_strFileName);
+  return static_cast<ULONGLONG>(at);
+}
+
+void CFile::Close() {
+  if (m_fd < 0) return;
+  int fd = m_fd;
+  m_fd = -1;
+  // A delayed write error (a full disk on some file systems) shows up here.
+  if (close(fd) != 0 && errno != EINTR) ThrowLastError();
+}
+
+void CFile::Abort() {
+  if (m_fd >= 0) close(m_fd);
+  m_fd = -1;
+}
+
+void CFile::ThrowLastError() const {
+  auto osError = static_cast<LONG>(standin::ErrnoToWin32(errno));
+  AfxThrowFileException(CFileException::OsErrorToException(osError), osError, m_strFileName);
+}

@@ -1,0 +1,151 @@
+// CFileFind over a directory stream. One entry is read ahead, so
+// FindNextFile can tell whether another follows.
+#include <cwctype>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <afx.h>
+#include <standin/text.h>
+
+namespace {
+
+wchar_t Fold(wchar_t ch) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch))); }
+
+bool IsSeparator(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
+
+}  // namespace
+
+bool AfxMatchesFileMask(LPCWSTR name, LPCWSTR mask) {
+  if (std::wstring_view(mask) == L"*.*") mask = L"*";
+  // Greedy matching that backtracks to the last '*' only: linear in practice.
+  const wchar_t* star = nullptr;
+  const wchar_t* resume = nullptr;
+  while (*name != 0) {
+    if (*mask == L'*') {
+      star = mask++;
+      resume = name;
+    } else if (*mask == L'?' || (*mask != 0 && Fold(*mask) == Fold(*name))) {
+      ++mask;
+      ++name;
+    } else if (star != nullptr) {
+      mask = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*mask == L'*') ++mask;
+  return *mask == 0;
+}
+
+struct CFileFind::Search {
+  DIR* directory = nullptr;
+  CString root;        // the pattern up to its last separator, as given
+  std::string native;  // the same folder for the file system
+  CString mask;
+  struct Entry {
+    CString name;
+    DWORD attributes = 0;
+    ULONGLONG length = 0;
+  };
+  Entry current;
+  Entry next;
+  bool hasCurrent = false;
+  bool hasNext = false;
+
+  ~Search() {
+    if (directory != nullptr) closedir(directory);
+  }
+
+  // Reads the following matching entry into `next`.
+  void ReadAhead() {
+    hasNext = false;
+    while (dirent* entry = readdir(directory)) {
+      CString name = standin::DecodeUtf8(entry->d_name).c_str();
+      if (!AfxMatchesFileMask(name, mask)) continue;
+      next.name = name;
+      Describe(entry->d_name);
+      hasNext = true;
+      return;
+    }
+  }
+
+  void Describe(const char* name) {
+    std::string path = native + name;
+    struct stat info;
+    // A dangling link is still listed, as the link itself.
+    if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) info = {};
+    next.attributes = 0;
+    if (S_ISDIR(info.st_mode)) next.attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if ((info.st_mode & S_IWUSR) == 0) next.attributes |= FILE_ATTRIBUTE_READONLY;
+    if (name[0] == '.' && std::string_view(name) != "." && std::string_view(name) != "..")
+      next.attributes |= FILE_ATTRIBUTE_HIDDEN;
+    if (next.attributes == 0) next.attributes = FILE_ATTRIBUTE_NORMAL;
+    next.length = S_ISREG(info.st_mode) ? static_cast<ULONGLONG>(info.st_size) : 0;
+  }
+};
+
+CFileFind::CFileFind() = default;
+
+CFileFind::~CFileFind() = default;
+
+BOOL CFileFind::FindFile(LPCTSTR name, DWORD) {
+  Close();
+  CString pattern = name == NULL ? L"*.*" : name;
+  int cut = pattern.GetLength();
+  while (cut > 0 && !IsSeparator(pattern[cut - 1])) --cut;
+  auto search = std::make_unique<Search>();
+  search->root = pattern.Left(cut);
+  search->mask = pattern.Mid(cut);
+  search->native = search->root.IsEmpty() ? "./" : standin::NativePath(search->root);
+  search->directory = opendir(search->native.c_str());
+  if (search->directory == nullptr || search->mask.IsEmpty()) {
+    SetLastError(search->directory == nullptr ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  search->ReadAhead();
+  if (!search->hasNext) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  m_search = std::move(search);
+  return TRUE;
+}
+
+BOOL CFileFind::FindNextFile() {
+  if (!m_search || !m_search->hasNext) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  m_search->current = m_search->next;
+  m_search->hasCurrent = true;
+  m_search->ReadAhead();
+  return m_search->hasNext;
+}
+
+CString CFileFind::GetFileName() const { return m_search && m_search->hasCurrent ? m_search->current.name : CString(); }
+
+CString CFileFind::GetFilePath() const {
+  return m_search && m_search->hasCurrent ? m_search->root + m_search->current.name : CString();
+}
+
+CString CFileFind::GetFileTitle() const {
+  CString name = GetFileName();
+  int dot = name.ReverseFind(L'.');
+  return dot <= 0 ? name : name.Left(dot);
+}
+
+CString CFileFind::GetRoot() const { return m_search ? m_search->root : CString(); }
+
+ULONGLONG CFileFind::GetLength() const { return m_search && m_search->hasCurrent ? m_search->current.length : 0; }
+
+BOOL CFileFind::IsDots() const {
+  CString name = GetFileName();
+  return name == L"." || name == L"..";
+}
+
+BOOL CFileFind::MatchesMask(DWORD mask) const {
+  return m_search && m_search->hasCurrent && (m_search->current.attributes & mask) != 0;
+}
+
+void CFileFind::Close() { m_search.reset(); }
