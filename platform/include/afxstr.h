@@ -67,10 +67,10 @@ class STANDIN_API CString {
   void Format(LPCWSTR format, ...);
   void FormatV(LPCWSTR format, va_list args);
 
-  friend CString operator+(const CString& a, const CString& b);
-  friend CString operator+(const CString& a, LPCWSTR b);
-  friend CString operator+(LPCWSTR a, const CString& b);
-  friend CString operator+(const CString& a, WCHAR b);
+  friend STANDIN_API CString operator+(const CString& a, const CString& b);
+  friend STANDIN_API CString operator+(const CString& a, LPCWSTR b);
+  friend STANDIN_API CString operator+(LPCWSTR a, const CString& b);
+  friend STANDIN_API CString operator+(const CString& a, WCHAR b);
   friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
   friend bool operator==(const CString& a, LPCWSTR b) { return a.Compare(b) == 0; }
 

@@ -1,0 +1,77 @@
+// searchreg-host as a user meets it: options, exit statuses and messages.
+#include <gtest/gtest.h>
+
+#include "RunProgram.h"
+
+namespace {
+
+class HostProgram : public ::testing::Test {
+ protected:
+  ProgramResult Run(std::vector<std::string> args, const std::string& mode = "") {
+    args.insert(args.begin(), HOST_PROGRAM);
+    return RunProgram(args, {"FAKE_PLUGIN_MODE=" + mode});
+  }
+  std::vector<std::string> WithFakePlugin(std::vector<std::string> args) {
+    args.insert(args.end(), {"--plugin", FAKE_PLUGIN, "--template", folder_.path().string(), "--output",
+                             (folder_ / "out").string()});
+    return args;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(HostProgram, PassesItsSiteObjectFromTheOptions) {
+  ProgramResult run = Run(WithFakePlugin({"--url", "https://www.example.org/", "--alternate-url=https://alt.example.org/",
+                                          "--comment", "日本語のサイト"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "url=https://www.example.org/ alternate=https://alt.example.org/ comment=日本語のサイト\n");
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "out"));
+
+  run = Run(WithFakePlugin({"--no-site"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "site: none\n");
+}
+
+TEST_F(HostProgram, ReportsFailuresWithTheirCause) {
+  struct Case {
+    const char* mode;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"refuse", WithFakePlugin({}), 1, "searchreg-host: the plug-in refused the connection (code 3)\n"},
+      {"invalid-arg", WithFakePlugin({}), 1, "searchreg-host: invalid argument (an index or a value out of range)\n"},
+      {"file-error", WithFakePlugin({}), 1, "searchreg-host: /out/regist.htm: the disk is full\n"},
+      {"std-error", WithFakePlugin({}), 1, "searchreg-host: something broke\n"},
+      {"", {"--plugin", "/nonexistent/searchreg.so"}, 1,
+       "searchreg-host: cannot load the plug-in: /nonexistent/searchreg.so: cannot open shared object file: No such "
+       "file or directory\n"},
+      {"", {"--frobnicate"}, 2, "searchreg-host: unknown option --frobnicate\nTry 'searchreg-host --help'.\n"},
+      {"", {"--url"}, 2, "searchreg-host: option --url needs a value\nTry 'searchreg-host --help'.\n"},
+      {"", {"stray"}, 2, "searchreg-host: unexpected argument stray\nTry 'searchreg-host --help'.\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult run = Run(c.args, c.mode);
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_EQ(run.err, c.message);
+  }
+}
+
+TEST_F(HostProgram, OutputFolderThatCannotBeCreated) {
+  folder_.Write("file", "x");
+  ProgramResult run = Run({"--plugin", FAKE_PLUGIN, "--output", (folder_ / "file/out").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("searchreg-host: cannot create the output folder"), std::string::npos) << run.err;
+}
+
+TEST_F(HostProgram, HelpAndVersion) {
+  ProgramResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--template DIR"), std::string::npos);
+  ProgramResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("searchreg-host ", 0), 0u);
+}
+
+}  // namespace

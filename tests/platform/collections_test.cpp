@@ -1,0 +1,61 @@
+// Bounds-tested access of the arrays: an index outside 0..size-1 throws
+// CInvalidArgException*.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <afxtempl.h>
+
+#include "ExpectThrows.h"
+
+namespace {
+
+struct Record {
+  int id;
+};
+
+TEST(Arrays, AccessOutsideTheBoundsThrowsInvalidArgument) {
+  CTypedPtrArray<CPtrArray, Record*> records;
+  Record first{1};
+  records.Add(&first);
+  CStringArray names;
+  names.Add(L"a.xml");
+
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"typed GetAt(1)", [&] { records.GetAt(1); }},
+      {"typed [-1]", [&] { (void)records[-1]; }},
+      {"typed SetAt(1)", [&] { records.SetAt(1, &first); }},
+      {"typed InsertAt(2)", [&] { records.InsertAt(2, &first); }},
+      {"ptr ElementAt(5)", [&] { static_cast<CPtrArray&>(records).ElementAt(5); }},
+      {"ptr RemoveAt(0, 2)", [&] { records.RemoveAt(0, 2); }},
+      {"ptr SetSize(-1)", [&] { records.SetSize(-1); }},
+      {"string GetAt(1)", [&] { names.GetAt(1); }},
+      {"string [-1]", [&] { (void)names[-1]; }},
+      {"string SetAt(3)", [&] { names.SetAt(3, L"x"); }},
+  };
+  for (const auto& [name, access] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_THROWS_MFC(access(), CInvalidArgException);
+  }
+  EXPECT_EQ(records.GetSize(), 1);
+  EXPECT_EQ(names.GetSize(), 1);
+}
+
+TEST(Arrays, GrowInsertRemoveAndResize) {
+  CTypedPtrArray<CPtrArray, Record*> records;
+  Record a{1}, b{2}, c{3};
+  EXPECT_EQ(records.Add(&a), 0);
+  EXPECT_EQ(records.Add(&c), 1);
+  records.InsertAt(1, &b);
+  records.InsertAt(3, &c);  // at the size: appends
+  ASSERT_EQ(records.GetSize(), 4);
+  EXPECT_EQ(records[1]->id, 2);
+  records.RemoveAt(3);
+  records.SetSize(5);
+  EXPECT_EQ(records[4], nullptr);
+  records.SetSize(0);
+  EXPECT_TRUE(records.IsEmpty());
+  EXPECT_EQ(records.GetUpperBound(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// CString's operations as MFC defines them.
+#include <gtest/gtest.h>
+
+#include <afx.h>
+
+#include "ExpectThrows.h"
+
+namespace {
+
+TEST(CString, ComparisonsOrdinalAndWithoutCase) {
+  CString url = L"url";
+  EXPECT_EQ(url.Compare(L"url"), 0);
+  EXPECT_NE(url.Compare(L"URL"), 0);
+  EXPECT_EQ(url.CompareNoCase(L"URL"), 0);
+  EXPECT_EQ(CString(L"InfoSeek.XML").CompareNoCase(L"infoseek.xml"), 0);
+  EXPECT_LT(CString(L"a").Compare(L"b"), 0);
+  EXPECT_GT(CString(L"b").CompareNoCase(L"A"), 0);
+  EXPECT_EQ(CString(L"Radio").CollateNoCase(L"radio"), 0);
+  EXPECT_NE(CString(L"radio2").CollateNoCase(L"radio"), 0);
+  EXPECT_TRUE(url == L"url");
+  EXPECT_FALSE(url == CString(L"URL"));
+}
+
+TEST(CString, FindAndSubstringsClampLikeMfc) {
+  CString text = L"A:1,B:2";
+  EXPECT_EQ(text.Find(L':'), 1);
+  EXPECT_EQ(text.Find(L':', 2), 5);
+  EXPECT_EQ(text.Find(L'x'), -1);
+  EXPECT_EQ(text.Find(L"B:"), 4);
+  EXPECT_EQ(text.Find(L"1", 99), -1);
+  EXPECT_EQ(text.Mid(2, 1), CString(L"1"));
+  EXPECT_EQ(text.Mid(6), CString(L"2"));
+  EXPECT_EQ(text.Mid(99), CString());
+  EXPECT_EQ(text.Mid(-3, 2), CString(L"A:"));
+  EXPECT_EQ(text.Mid(5, 99), CString(L":2"));
+  EXPECT_EQ(text.Left(-1), CString());
+  EXPECT_EQ(text.Left(3), CString(L"A:1"));
+  EXPECT_EQ(text.Right(2), CString(L":2"));
+}
+
+TEST(CString, FormatTakesWideStringsForPercentS) {
+  CString message;
+  message.Format(L"「%s」が入力されていません。", L"サイト名");
+  EXPECT_EQ(message, CString(L"「サイト名」が入力されていません。"));
+  message.Format(L"%d-%5s|%-3c|%S|%%", 42, L"ab", L'日', "narrow");
+  EXPECT_EQ(message, CString(L"42-   ab|日  |narrow|%"));
+  CString longText(L'x', 5000);
+  message.Format(L"<%s>", longText.GetString());
+  EXPECT_EQ(message.GetLength(), 5002);
+}
+
+TEST(CString, IndexOutsideTheTextThrowsInvalidArgument) {
+  CString text = L"ab";
+  EXPECT_EQ(text[1], L'b');
+  EXPECT_THROWS_MFC(text.GetAt(2), CInvalidArgException);
+  EXPECT_THROWS_MFC(text.GetAt(-1), CInvalidArgException);
+  EXPECT_THROWS_MFC(text.SetAt(2, L'c'), CInvalidArgException);
+}
+
+TEST(CString, ConcatenationAndNullPointers) {
+  CString folder = L"/tmp/";
+  EXPECT_EQ(folder + L"data\\" + L"*.xml", CString(L"/tmp/data\\*.xml"));
+  EXPECT_EQ(L"x" + folder + L'y', CString(L"x/tmp/y"));
+  EXPECT_TRUE(CString(static_cast<LPCWSTR>(nullptr)).IsEmpty());
+  CString embedded(L"a\0b", 3);
+  EXPECT_EQ(embedded.GetLength(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// CFile: opening fails by return value, Windows-like, only files open.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <afx.h>
+#include <standin/text.h>
+
+#include "ExpectThrows.h"
+#include "TempFolder.h"
+
+namespace {
+
+CString Wide(const std::filesystem::path& path) { return standin::DecodeUtf8(path.string()).c_str(); }
+
+TEST(CFile, WritesReadsAndTruncates) {
+  TempFolder folder;
+  CString path = Wide(folder / "page.htm");
+  {
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive));
+    file.Write("first version", 13);
+    file.Close();
+  }
+  {
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeWrite));
+    file.Write("second", 6);
+  }
+  CFile file;
+  ASSERT_TRUE(file.Open(path, CFile::modeRead));
+  EXPECT_EQ(file.GetLength(), 6u);
+  char bytes[16] = {};
+  EXPECT_EQ(file.Read(bytes, sizeof bytes), 6u);
+  EXPECT_STREQ(bytes, "second");
+  EXPECT_EQ(file.Read(bytes, sizeof bytes), 0u);
+}
+
+TEST(CFile, RefusesWhatIsNotAFileWithoutBlocking) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "folder.xml");
+  ASSERT_EQ(mkfifo((folder / "fifo.xml").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder / "missing", folder / "dangling.xml");
+  struct Case {
+    const char* name;
+    int cause;
+  };
+  const Case cases[] = {
+      {"missing.xml", CFileException::fileNotFound},
+      {"folder.xml", CFileException::accessDenied},
+      {"fifo.xml", CFileException::accessDenied},
+      {"dangling.xml", CFileException::fileNotFound},
+      {"missing/below.xml", CFileException::fileNotFound},
+  };
+  for (const Case& c : cases) {
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(Wide(folder / c.name), CFile::modeRead, &error)) << c.name;
+    EXPECT_EQ(error.m_cause, c.cause) << c.name;
+    EXPECT_EQ(error.m_strFileName, Wide(folder / c.name));
+  }
+}
+
+TEST(CFile, ErrorsAfterOpeningThrowFileExceptions) {
+  TempFolder folder;
+  CString path = Wide(folder.Write("page.htm", "x"));
+  CFile reader;
+  ASSERT_TRUE(reader.Open(path, CFile::modeRead));
+  EXPECT_THROWS_MFC(reader.Write("x", 1), CFileException);
+  CFile writer;
+  ASSERT_TRUE(writer.Open(path, CFile::modeWrite));
+  char byte;
+  EXPECT_THROWS_MFC(writer.Read(&byte, 1), CFileException);
+  CFile closed;
+  EXPECT_THROWS_MFC(closed.Read(&byte, 1), CFileException);
+}
+
+TEST(CFileException, MessageNamesTheFileAndTheCause) {
+  CFileException error(CFileException::diskFull, ERROR_DISK_FULL, L"/out/regist.htm");
+  TCHAR text[128];
+  ASSERT_TRUE(error.GetErrorMessage(text, 128));
+  EXPECT_EQ(CString(text), CString(L"/out/regist.htm: the disk is full"));
+  TCHAR small[5];
+  ASSERT_TRUE(error.GetErrorMessage(small, 5));
+  EXPECT_EQ(CString(small), CString(L"/out"));
+}
+
+}  // namespace
