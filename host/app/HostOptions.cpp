@@ -14,6 +14,12 @@ const char* const usageText =
     "  --comment TEXT        the site's comment\n"
     "  --no-site             run without a site object\n"
     "  --plugin FILE         the plug-in module (default: the one beside this program)\n"
+    "  --registry FILE       where remembered values are kept\n"
+    "                        (default: $XDG_CONFIG_HOME/searchreg/registry.sqlite3)\n"
+    "  --codepage NAME       ANSI code page of definition files and pages, an iconv\n"
+    "                        name such as CP932 (default: the locale's)\n"
+    "  --open-with PROGRAM   program that opens the start page, run with its path\n"
+    "                        (default: xdg-open when installed; empty: print the path)\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
@@ -21,15 +27,38 @@ const char* const usageText =
 
 namespace {
 
-enum OptionId { templateId = 256, outputId, urlId, alternateUrlId, commentId, noSiteId, pluginId, helpId, versionId };
-
-const option longOptions[] = {
-    {"template", required_argument, nullptr, templateId}, {"output", required_argument, nullptr, outputId},
-    {"url", required_argument, nullptr, urlId},           {"alternate-url", required_argument, nullptr, alternateUrlId},
-    {"comment", required_argument, nullptr, commentId},   {"no-site", no_argument, nullptr, noSiteId},
-    {"plugin", required_argument, nullptr, pluginId},     {"help", no_argument, nullptr, helpId},
-    {"version", no_argument, nullptr, versionId},         {nullptr, 0, nullptr, 0},
+enum OptionId {
+  templateId = 256,
+  outputId,
+  urlId,
+  alternateUrlId,
+  commentId,
+  noSiteId,
+  pluginId,
+  registryId,
+  codepageId,
+  openWithId,
+  helpId,
+  versionId
 };
+
+// clang-format off
+const option longOptions[] = {
+    {"template", required_argument, nullptr, templateId},
+    {"output", required_argument, nullptr, outputId},
+    {"url", required_argument, nullptr, urlId},
+    {"alternate-url", required_argument, nullptr, alternateUrlId},
+    {"comment", required_argument, nullptr, commentId},
+    {"no-site", no_argument, nullptr, noSiteId},
+    {"plugin", required_argument, nullptr, pluginId},
+    {"registry", required_argument, nullptr, registryId},
+    {"codepage", required_argument, nullptr, codepageId},
+    {"open-with", required_argument, nullptr, openWithId},
+    {"help", no_argument, nullptr, helpId},
+    {"version", no_argument, nullptr, versionId},
+    {nullptr, 0, nullptr, 0},
+};
+// clang-format on
 
 }  // namespace
 
@@ -48,6 +77,12 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
       case commentId: options.comment = optarg; break;
       case noSiteId: options.noSite = true; break;
       case pluginId: options.plugin = optarg; break;
+      case registryId: options.registry = optarg; break;
+      case codepageId: options.codepage = optarg; break;
+      case openWithId:
+        options.openerGiven = true;
+        options.opener = optarg;
+        break;
       case helpId: return ParseOutcome::help;
       case versionId: return ParseOutcome::version;
       case ':': error = std::string("option ") + argv[previous] + " needs a value"; return ParseOutcome::usageError;

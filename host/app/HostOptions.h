@@ -11,6 +11,10 @@ struct HostOptions {
   std::string comment;
   bool noSite = false;
   std::string plugin;
+  std::string registry;
+  std::string codepage;
+  bool openerGiven = false;
+  std::string opener;
 };
 
 enum class ParseOutcome { run, help, version, usageError };

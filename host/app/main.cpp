@@ -1,5 +1,6 @@
 // searchreg-host: plays the authoring application around the plug-in.
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -41,6 +42,19 @@ CString FolderSetting(const fs::path& folder) {
   std::string absolute = fs::absolute(folder).lexically_normal().string();
   if (absolute.empty() || absolute.back() != '/') absolute += '/';
   return Wide(absolute);
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path == nullptr ? "" : path;
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 // Turns whatever escaped the plug-in into the message the user reads.
@@ -99,7 +113,14 @@ int Run(const HostOptions& options) {
   host::Settings& settings = host::CurrentSettings();
   settings.templateFolder = FolderSetting(templateFolder);
   settings.outputFolder = FolderSetting(options.outputFolder);
-  return RunPlugin(options, pluginPath);
+  settings.registryFile = options.registry;
+  settings.opener = options.openerGiven ? options.opener : "xdg-open";
+  settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
+
+  int status = RunPlugin(options, pluginPath);
+  std::string registryError = host::TakeRegistryWriteError();
+  if (!registryError.empty()) return Fail("the values entered were not remembered: " + registryError);
+  return status;
 }
 
 }  // namespace
@@ -117,6 +138,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "searchreg-host: %s\nTry 'searchreg-host --help'.\n", error.c_str());
       return exitUsage;
     case ParseOutcome::run: break;
+  }
+  if (!options.codepage.empty() && !standin::SetAnsiCodePage(options.codepage.c_str())) {
+    std::fprintf(stderr, "searchreg-host: unknown code page %s\nTry 'searchreg-host --help'.\n",
+                 options.codepage.c_str());
+    return exitUsage;
   }
   try {
     return Run(options);

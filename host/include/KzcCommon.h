@@ -12,4 +12,7 @@ class HOST_API CKzcCommon {
 
   // An absolute folder ending in a path separator, empty for an unknown type.
   static CString getProductFolder(FolderType type, FindPriority priority);
+  // The host's page-wizard settings key below HKEY_CURRENT_USER, without a
+  // trailing separator.
+  static CString getHKCUVlypageWizard();
 };

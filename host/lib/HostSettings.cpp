@@ -1,10 +1,37 @@
 #include "HostSettings.h"
 
+#include <cstdlib>
+#include <utility>
+
 namespace host {
+namespace {
+
+std::string& RegistryWriteError() {
+  static auto* error = new std::string;  // lives as long as the process
+  return *error;
+}
+
+}  // namespace
 
 Settings& CurrentSettings() {
   static auto* settings = new Settings;  // lives as long as the process
   return *settings;
+}
+
+std::string TakeRegistryWriteError() { return std::exchange(RegistryWriteError(), std::string()); }
+
+void ReportRegistryWriteError(const std::string& error) {
+  if (RegistryWriteError().empty()) RegistryWriteError() = error;
+}
+
+std::string DefaultRegistryFile() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string folder = config != nullptr && config[0] == '/' ? config : "";
+  if (folder.empty()) {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home != nullptr ? home : ".") + "/.config";
+  }
+  return folder + "/searchreg/registry.sqlite3";
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // What the host program was told at start: the settings behind the host
-// services. Absolute folders end in a separator.
+// services, and what they report back to it.
 #pragma once
 
 #include <afx.h>
@@ -8,11 +8,27 @@
 
 namespace host {
 
+enum class Engineer { none, holdingGlobalDom, withoutDom };
+
 struct Settings {
-  CString templateFolder;
-  CString outputFolder;
+  CString templateFolder;  // absolute, ending in a separator
+  CString outputFolder;    // absolute, ending in a separator
+  CString pageWizardKey = L"Software\\searchreg-host\\PageWizard";
+  std::string registryFile;  // empty: the per-user default
+  int registryBusyTimeoutMs = 5000;  // how long a write waits for another process's
+  bool hasOpener = true;
+  std::string opener = "xdg-open";
+  bool hasGlobalDom = true;
+  Engineer engineer = Engineer::holdingGlobalDom;
 };
 
 HOST_API Settings& CurrentSettings();
+
+// The first registry write that failed since the last call, empty when none.
+HOST_API std::string TakeRegistryWriteError();
+HOST_API void ReportRegistryWriteError(const std::string& error);
+
+// Where the registry lives when no file is set: under $XDG_CONFIG_HOME or ~/.config.
+HOST_API std::string DefaultRegistryFile();
 
 }  // namespace host

@@ -48,6 +48,12 @@ typedef HINSTANCE HMODULE;
 // void (*)() is the compilers' generic function pointer: casts to and from it are clean.
 typedef void(WINAPI* FARPROC)();
 
+struct HKEY__;
+typedef HKEY__* HKEY;
+#define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)0x80000000)
+#define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)0x80000001)
+#define HKEY_LOCAL_MACHINE ((HKEY)(ULONG_PTR)0x80000002)
+
 #ifndef TRUE
 #define TRUE 1
 #endif

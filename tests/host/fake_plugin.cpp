@@ -1,7 +1,7 @@
 // A stand-in plug-in for the host program's tests. FAKE_PLUGIN_MODE picks
 // what it does: "refuse" answers the connection with 3; "invalid-arg",
 // "file-error" and "std-error" throw from the registration entry; anything
-// else runs quietly and prints what the site object said.
+// else prints the folders and what the site object said.
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -9,6 +9,7 @@
 
 #include <HostFunctionTable.h>
 #include <HostSite.h>
+#include <KzcCommon.h>
 #include <standin/text.h>
 
 namespace {
@@ -23,6 +24,13 @@ void RunForSite(CHostSite* site) {
   if (mode == "invalid-arg") AfxThrowInvalidArgException();
   if (mode == "file-error") AfxThrowFileException(CFileException::diskFull, ERROR_DISK_FULL, L"/out/regist.htm");
   if (mode == "std-error") throw std::runtime_error("something broke");
+  std::printf("template=%s output=%s\n",
+              standin::EncodeUtf8(
+                  CKzcCommon::getProductFolder(CKzcCommon::templateFolder, CKzcCommon::defaultPriority).GetString())
+                  .c_str(),
+              standin::EncodeUtf8(
+                  CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority).GetString())
+                  .c_str());
   if (site == nullptr) {
     std::puts("site: none");
     return;

@@ -21,15 +21,16 @@ class HostProgram : public ::testing::Test {
 };
 
 TEST_F(HostProgram, PassesItsSiteObjectFromTheOptions) {
-  ProgramResult run = Run(WithFakePlugin({"--url", "https://www.example.org/", "--alternate-url=https://alt.example.org/",
-                                          "--comment", "日本語のサイト"}));
+  ProgramResult run = Run(WithFakePlugin({"--url", "https://www.example.org/",
+                                          "--alternate-url=https://alt.example.org/", "--comment", "日本語のサイト"}));
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "url=https://www.example.org/ alternate=https://alt.example.org/ comment=日本語のサイト\n");
+  EXPECT_EQ(run.out, "template=" + folder_.path().string() + "/ output=" + (folder_ / "out/").string() +
+                         "\nurl=https://www.example.org/ alternate=https://alt.example.org/ comment=日本語のサイト\n");
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "out"));
 
   run = Run(WithFakePlugin({"--no-site"}));
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "site: none\n");
+  EXPECT_NE(run.out.find("\nsite: none\n"), std::string::npos);
 }
 
 TEST_F(HostProgram, ReportsFailuresWithTheirCause) {
@@ -44,7 +45,9 @@ TEST_F(HostProgram, ReportsFailuresWithTheirCause) {
       {"invalid-arg", WithFakePlugin({}), 1, "searchreg-host: invalid argument (an index or a value out of range)\n"},
       {"file-error", WithFakePlugin({}), 1, "searchreg-host: /out/regist.htm: the disk is full\n"},
       {"std-error", WithFakePlugin({}), 1, "searchreg-host: something broke\n"},
-      {"", {"--plugin", "/nonexistent/searchreg.so"}, 1,
+      {"",
+       {"--plugin", "/nonexistent/searchreg.so"},
+       1,
        "searchreg-host: cannot load the plug-in: /nonexistent/searchreg.so: cannot open shared object file: No such "
        "file or directory\n"},
       {"", {"--frobnicate"}, 2, "searchreg-host: unknown option --frobnicate\nTry 'searchreg-host --help'.\n"},
@@ -56,6 +59,25 @@ TEST_F(HostProgram, ReportsFailuresWithTheirCause) {
     EXPECT_EQ(run.status, c.status) << c.message;
     EXPECT_EQ(run.err, c.message);
   }
+}
+
+TEST_F(HostProgram, FoldersAreAbsoluteWithATrailingSeparator) {
+  std::filesystem::create_directories(folder_ / "work/tpl");
+  std::vector<std::string> args = {HOST_PROGRAM, "--plugin", FAKE_PLUGIN,    "--template",
+                                   "tpl/",       "--output", "./out/../site"};
+  std::string script = "cd '" + (folder_ / "work").string() + "' && exec";
+  for (const std::string& arg : args) script += " '" + arg + "'";
+  ProgramResult run = RunProgram({"/bin/sh", "-c", script}, {"FAKE_PLUGIN_MODE="});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string work = (folder_ / "work").string();
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "template=" + work + "/tpl/ output=" + work + "/site/");
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "work/site"));
+}
+
+TEST_F(HostProgram, UnknownCodePageIsBadUsage) {
+  ProgramResult run = Run(WithFakePlugin({"--codepage", "NO-SUCH-PAGE"}));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "searchreg-host: unknown code page NO-SUCH-PAGE\nTry 'searchreg-host --help'.\n");
 }
 
 TEST_F(HostProgram, OutputFolderThatCannotBeCreated) {

@@ -46,10 +46,8 @@ TEST(CFile, RefusesWhatIsNotAFileWithoutBlocking) {
     int cause;
   };
   const Case cases[] = {
-      {"missing.xml", CFileException::fileNotFound},
-      {"folder.xml", CFileException::accessDenied},
-      {"fifo.xml", CFileException::accessDenied},
-      {"dangling.xml", CFileException::fileNotFound},
+      {"missing.xml", CFileException::fileNotFound},       {"folder.xml", CFileException::accessDenied},
+      {"fifo.xml", CFileException::accessDenied},          {"dangling.xml", CFileException::fileNotFound},
       {"missing/below.xml", CFileException::fileNotFound},
   };
   for (const Case& c : cases) {

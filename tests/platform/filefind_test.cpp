@@ -32,14 +32,23 @@ TEST(FileMask, MatchesLikeWindows) {
     bool matches;
   };
   const Case cases[] = {
-      {L"a.xml", L"*.xml", true},     {L"A.XML", L"*.xml", true},      {L"a.Xml", L"*.XML", true},
-      {L".xml", L"*.xml", true},      {L"a.xmlx", L"*.xml", false},    {L"a.xml.bak", L"*.xml", false},
-      {L"axml", L"*.xml", false},     {L"README", L"*.*", true},       {L"a.b.c", L"*.*", true},
-      {L"ab", L"a?", true},           {L"a", L"a?", false},            {L"日本.XML", L"*.xml", true},
-      {L"infoseek.xml", L"INFOSEEK.XML", true}, {L"abcabd", L"*ab?", true}, {L"x", L"", false},
+      {L"a.xml", L"*.xml", true},
+      {L"A.XML", L"*.xml", true},
+      {L"a.Xml", L"*.XML", true},
+      {L".xml", L"*.xml", true},
+      {L"a.xmlx", L"*.xml", false},
+      {L"a.xml.bak", L"*.xml", false},
+      {L"axml", L"*.xml", false},
+      {L"README", L"*.*", true},
+      {L"a.b.c", L"*.*", true},
+      {L"ab", L"a?", true},
+      {L"a", L"a?", false},
+      {L"日本.XML", L"*.xml", true},
+      {L"infoseek.xml", L"INFOSEEK.XML", true},
+      {L"abcabd", L"*ab?", true},
+      {L"x", L"", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(AfxMatchesFileMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
+  for (const Case& c : cases) EXPECT_EQ(AfxMatchesFileMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
 }
 
 TEST(CFileFind, VisitsEveryMatchIncludingTheLastWithEitherSeparator) {

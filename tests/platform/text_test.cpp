@@ -30,8 +30,8 @@ TEST_F(AnsiCodePage, DecodesThroughTheCodePageInForce) {
       {"UTF-8", "\xe6\x97\xa5", L"日"},
       {"UTF-8", "\xc3\x28", L"\xfffd("},
       {"UTF-8", "\xe6\x97", L"\xfffd"},
-      {"UTF-8", "\xc0\xaf", L"\xfffd\xfffd"},  // overlong
-      {"UTF-8", "\xed\xa0\x80", L"\xfffd"},    // surrogate
+      {"UTF-8", "\xc0\xaf", L"\xfffd\xfffd"},    // overlong
+      {"UTF-8", "\xed\xa0\x80", L"\xfffd"},      // surrogate
       {"UTF-8", "\xf4\x90\x80\x80", L"\xfffd"},  // beyond U+10FFFF
       {"ISO-8859-1", "caf\xe9", L"café"},
   };
@@ -57,7 +57,9 @@ TEST_F(AnsiCodePage, EncodesWhatTheCodePageHoldsAndRefusesTheRest) {
   std::string bytes;
   EXPECT_TRUE(standin::EncodeAnsiChar(L'日', bytes));
   EXPECT_TRUE(standin::EncodeAnsiChar(L'a', bytes));
-  EXPECT_EQ(bytes, "\x93\xfa" "a");
+  EXPECT_EQ(bytes,
+            "\x93\xfa"
+            "a");
   EXPECT_FALSE(standin::EncodeAnsiChar(L'€', bytes));
   EXPECT_FALSE(standin::EncodeAnsiChar(L'\x1F600', bytes));
 }

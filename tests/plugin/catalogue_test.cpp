@@ -37,9 +37,9 @@ TEST_F(Catalogue, NewRecordsStartEmpty) {
   SEARCHFIELD field;
   EXPECT_FALSE(field.hidden);
   EXPECT_TRUE(field.required);
-  for (const CString* text : {&field.name, &field.postName, &field.label, &field.defaultValue, &field.currentValue,
-                              &field.type, &field.choice.label1, &field.choice.label2, &field.choice.value1,
-                              &field.choice.value2})
+  for (const CString* text :
+       {&field.name, &field.postName, &field.label, &field.defaultValue, &field.currentValue, &field.type,
+        &field.choice.label1, &field.choice.label2, &field.choice.value1, &field.choice.value2})
     EXPECT_TRUE(text->IsEmpty());
   INPUTDATA input;
   EXPECT_TRUE(input.name.IsEmpty() && input.label.IsEmpty() && input.value.IsEmpty() && input.choiceLabel.IsEmpty());

@@ -56,7 +56,7 @@ TEST_F(Plugin, SetFunctionAddressChecksItsArgumentsInOrder) {
     int result;
   };
   const Case cases[] = {
-      {true, 1, 94, 0},  {true, 1, 1000, 0}, {true, 1, 93, 3}, {true, 1, -5, 3}, {false, 1, 94, 2},
+      {true, 1, 94, 0},  {true, 1, 1000, 0}, {true, 1, 93, 3}, {true, 1, -5, 3},  {false, 1, 94, 2},
       {false, 0, 94, 1}, {true, 2, 94, 1},   {true, 0, 10, 1}, {false, 1, 93, 2},
   };
   for (const Case& c : cases) {

@@ -6,14 +6,14 @@
 
 #include <afx.h>
 
-#define EXPECT_THROWS_MFC(statement, ExceptionClass) \
-  do {                                               \
-    bool caught = false;                             \
-    try {                                            \
-      statement;                                     \
-    } catch (ExceptionClass * e) {                   \
-      caught = true;                                 \
-      e->Delete();                                   \
-    }                                                \
+#define EXPECT_THROWS_MFC(statement, ExceptionClass)                         \
+  do {                                                                       \
+    bool caught = false;                                                     \
+    try {                                                                    \
+      statement;                                                             \
+    } catch (ExceptionClass * e) {                                           \
+      caught = true;                                                         \
+      e->Delete();                                                           \
+    }                                                                        \
     EXPECT_TRUE(caught) << #statement " did not throw " #ExceptionClass "*"; \
   } while (0)

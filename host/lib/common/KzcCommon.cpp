@@ -9,3 +9,5 @@ CString CKzcCommon::getProductFolder(FolderType type, FindPriority) {
   }
   return CString();
 }
+
+CString CKzcCommon::getHKCUVlypageWizard() { return host::CurrentSettings().pageWizardKey; }

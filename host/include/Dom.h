@@ -1,0 +1,195 @@
+// The host's document object model. A Document owns every node it made or
+// parsed, until DOM::deleteDocument frees it with all of them; detaching a
+// node (deleteNodes) frees nothing.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostApi.h"
+
+class Document;
+
+class HOST_API Node {
+ public:
+  enum NodeType : unsigned short {
+    ELEMENT_NODE = 1,
+    TEXT_NODE = 3,
+    PROCESSING_INSTRUCTION_NODE = 7,
+    COMMENT_NODE = 8,
+    DOCUMENT_NODE = 9,
+    DOCUMENT_TYPE_NODE = 10
+  };
+
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  virtual ~Node();
+
+  virtual Document* getOwnerDocument() const { return owner_; }
+  virtual std::wstring getNodeName() const = 0;
+  virtual unsigned short getNodeType() const = 0;
+  // Makes child the last child, taking it from wherever it was; returns it.
+  virtual Node* appendChild(Node* child);
+  virtual Node* insertBefore(Node* child, Node* before);
+  // Takes child out of this node; returns it, or null when it is not a child.
+  virtual Node* removeChild(Node* child);
+
+  Node* getParentNode() const { return parent_; }
+  Node* getFirstChild() const { return firstChild_; }
+  Node* getLastChild() const { return lastChild_; }
+  Node* getNextSibling() const { return next_; }
+  Node* getPreviousSibling() const { return previous_; }
+
+ protected:
+  explicit Node(Document* owner) : owner_(owner) {}
+
+ private:
+  void Detach();
+
+  Document* owner_;
+  Node* parent_ = nullptr;
+  Node* firstChild_ = nullptr;
+  Node* lastChild_ = nullptr;
+  Node* next_ = nullptr;
+  Node* previous_ = nullptr;
+};
+
+class HOST_API Element : public Node {
+ public:
+  Element(Document* owner, std::wstring tagName) : Node(owner), tagName_(std::move(tagName)) {}
+
+  std::wstring getNodeName() const override { return tagName_; }
+  unsigned short getNodeType() const override { return ELEMENT_NODE; }
+  virtual std::wstring getTagName() const { return tagName_; }
+  // An attribute keeps its place when set again.
+  virtual void setAttribute(const std::wstring& name, const std::wstring& value);
+  // Empty when absent. HTML attribute names are matched without regard to case.
+  virtual std::wstring getAttribute(const std::wstring& name) const;
+  virtual bool hasAttribute(const std::wstring& name) const;
+
+  const std::vector<std::pair<std::wstring, std::wstring>>& attributes() const { return attributes_; }
+
+ private:
+  // The attribute's place in attributes_, -1 when absent.
+  ptrdiff_t IndexOf(const std::wstring& name) const;
+
+  std::wstring tagName_;
+  std::vector<std::pair<std::wstring, std::wstring>> attributes_;
+};
+
+class HOST_API Text : public Node {
+ public:
+  Text(Document* owner, std::wstring data) : Node(owner), data_(std::move(data)) {}
+
+  std::wstring getNodeName() const override { return L"#text"; }
+  unsigned short getNodeType() const override { return TEXT_NODE; }
+  virtual std::wstring getTextData() const { return data_; }
+  virtual void appendData(const std::wstring& data) { data_ += data; }
+
+ private:
+  std::wstring data_;
+};
+
+class HOST_API Comment : public Node {
+ public:
+  Comment(Document* owner, std::wstring data) : Node(owner), data_(std::move(data)) {}
+
+  std::wstring getNodeName() const override { return L"#comment"; }
+  unsigned short getNodeType() const override { return COMMENT_NODE; }
+  virtual std::wstring getData() const { return data_; }
+
+ private:
+  std::wstring data_;
+};
+
+class HOST_API ProcessingInstruction : public Node {
+ public:
+  ProcessingInstruction(Document* owner, std::wstring target, std::wstring data)
+      : Node(owner), target_(std::move(target)), data_(std::move(data)) {}
+
+  std::wstring getNodeName() const override { return target_; }
+  unsigned short getNodeType() const override { return PROCESSING_INSTRUCTION_NODE; }
+  virtual std::wstring getData() const { return data_; }
+
+ private:
+  std::wstring target_;
+  std::wstring data_;
+};
+
+class HOST_API DocumentType : public Node {
+ public:
+  DocumentType(Document* owner, std::wstring name, std::wstring publicId, std::wstring systemId)
+      : Node(owner), name_(std::move(name)), publicId_(std::move(publicId)), systemId_(std::move(systemId)) {}
+
+  std::wstring getNodeName() const override { return name_; }
+  unsigned short getNodeType() const override { return DOCUMENT_TYPE_NODE; }
+  virtual std::wstring getPublicId() const { return publicId_; }
+  virtual std::wstring getSystemId() const { return systemId_; }
+
+ private:
+  std::wstring name_;
+  std::wstring publicId_;
+  std::wstring systemId_;
+};
+
+class HOST_API Document : public Node {
+ public:
+  // "HTML" makes an HTML document; any other name an XML one.
+  explicit Document(const std::wstring& name);
+  ~Document() override;
+
+  std::wstring getNodeName() const override { return L"#document"; }
+  unsigned short getNodeType() const override { return DOCUMENT_NODE; }
+  virtual std::wstring getMarkup() const;
+  // Merges adjacent text nodes, so that the tree is what a parse of its
+  // markup gives back.
+  virtual bool prepareOutput();
+  virtual bool isHTML() const { return html_; }
+
+  // Change recording for undo; nothing is recorded here either way.
+  void enableRecord(bool on) { recording_ = on; }
+
+  // Parses text and appends what it holds to parent (the document when
+  // null); replaceContent first removes the parent's children. Malformed
+  // input gives whatever could be parsed. Returns the number of nodes added
+  // at the top.
+  int createNodes(const wchar_t* text, int length, Node* parent, bool replaceContent);
+
+  Element* getDocumentElement() const;
+  // The first BODY element below from (the document when null), in
+  // document order; with deep false only among the document element's children.
+  Element* getBODYElement(Node* from, bool deep) const;
+  Element* createElement(const std::wstring& tagName);
+  Text* createTextNode(const std::wstring& data);
+  Comment* createComment(const std::wstring& data);
+  ProcessingInstruction* createProcessingInstruction(const std::wstring& target, const std::wstring& data);
+  DocumentType* createDocumentType(const std::wstring& name, const std::wstring& publicId,
+                                   const std::wstring& systemId);
+  // Takes the node out of the tree with its descendants; false when it was
+  // not in a tree. The node stays allocated until the document goes.
+  bool deleteNodes(Node* node);
+
+ private:
+  template <class T, class... Args>
+  T* Make(Args&&... args);
+
+  bool html_;
+  bool recording_ = true;
+  std::vector<std::unique_ptr<Node>> nodes_;
+};
+
+class HOST_API DOM {
+ public:
+  // The host's DOM service, or null when the host has none.
+  static DOM* getDOM();
+  virtual ~DOM();
+  virtual void deleteDocument(Document* document);
+};
+
+class HOST_API DOMImpl {
+ public:
+  static Document* createDocument(const std::wstring& name);
+};

@@ -1,0 +1,37 @@
+// Opening a file with the host's opener.
+#include <KzcShellSv.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <standin/text.h>
+
+#include "HostSettings.h"
+
+extern char** environ;
+
+BOOL CKzcShellSv::exec(LPCTSTR path, LPCTSTR) {
+  std::string file = standin::NativePath(path);
+  const host::Settings& settings = host::CurrentSettings();
+  if (!settings.hasOpener) {
+    std::printf("open: %s\n", file.c_str());
+    std::fflush(stdout);
+    return TRUE;
+  }
+  std::string opener = settings.opener;
+  char* argv[] = {opener.data(), file.data(), nullptr};
+  pid_t child = 0;
+  std::fflush(stdout);
+  int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, environ);
+  if (error != 0) {
+    std::fprintf(stderr, "searchreg-host: cannot start %s: %s\n", opener.c_str(), std::strerror(error));
+    return FALSE;
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

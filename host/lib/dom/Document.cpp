@@ -1,0 +1,114 @@
+// Documents: the nodes they make, parsing into them, finding BODY.
+#include <Dom.h>
+
+#include <standin/text.h>
+
+#include "HostSettings.h"
+#include "Parser.h"
+
+namespace {
+
+bool IsNamed(const Node* node, const wchar_t* upperName) {
+  if (node->getNodeType() != Node::ELEMENT_NODE) return false;
+  std::wstring name = node->getNodeName();
+  std::wstring_view wanted(upperName);
+  if (name.size() != wanted.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    wchar_t c = name[i] >= L'a' && name[i] <= L'z' ? static_cast<wchar_t>(name[i] - L'a' + L'A') : name[i];
+    if (c != wanted[i]) return false;
+  }
+  return true;
+}
+
+// The node after this one in document order, staying below root.
+const Node* NextInOrder(const Node* node, const Node* root) {
+  if (node->getFirstChild() != nullptr) return node->getFirstChild();
+  while (node != root && node->getNextSibling() == nullptr) node = node->getParentNode();
+  return node == root ? nullptr : node->getNextSibling();
+}
+
+}  // namespace
+
+Document::Document(const std::wstring& name) : Node(this), html_(name == L"HTML") {}
+
+Document::~Document() = default;
+
+template <class T, class... Args>
+T* Document::Make(Args&&... args) {
+  auto node = std::make_unique<T>(this, std::forward<Args>(args)...);
+  T* made = node.get();
+  nodes_.push_back(std::move(node));
+  return made;
+}
+
+Element* Document::createElement(const std::wstring& tagName) { return Make<Element>(tagName); }
+
+Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(data); }
+
+Comment* Document::createComment(const std::wstring& data) { return Make<Comment>(data); }
+
+ProcessingInstruction* Document::createProcessingInstruction(const std::wstring& target, const std::wstring& data) {
+  return Make<ProcessingInstruction>(target, data);
+}
+
+DocumentType* Document::createDocumentType(const std::wstring& name, const std::wstring& publicId,
+                                           const std::wstring& systemId) {
+  return Make<DocumentType>(name, publicId, systemId);
+}
+
+int Document::createNodes(const wchar_t* text, int length, Node* parent, bool replaceContent) {
+  Node& target = parent != nullptr ? *parent : *this;
+  if (replaceContent)
+    while (Node* child = target.getFirstChild()) target.removeChild(child);
+  if (text == nullptr || length <= 0) return 0;
+  std::string utf8 = standin::EncodeUtf8(std::wstring_view(text, static_cast<size_t>(length)));
+  return dom::ParseInto(*this, target, utf8, html_);
+}
+
+Element* Document::getDocumentElement() const {
+  for (Node* node = getFirstChild(); node != nullptr; node = node->getNextSibling())
+    if (node->getNodeType() == ELEMENT_NODE) return static_cast<Element*>(node);
+  return nullptr;
+}
+
+Element* Document::getBODYElement(Node* from, bool deep) const {
+  if (!deep) {
+    Element* root = getDocumentElement();
+    for (Node* node = root != nullptr ? root->getFirstChild() : nullptr; node != nullptr; node = node->getNextSibling())
+      if (IsNamed(node, L"BODY")) return static_cast<Element*>(node);
+    return nullptr;
+  }
+  const Node* root = from != nullptr ? from : this;
+  for (const Node* node = root->getFirstChild(); node != nullptr; node = NextInOrder(node, root))
+    if (IsNamed(node, L"BODY")) return const_cast<Element*>(static_cast<const Element*>(node));
+  return nullptr;
+}
+
+bool Document::deleteNodes(Node* node) {
+  if (node == nullptr || node->getParentNode() == nullptr) return false;
+  node->getParentNode()->removeChild(node);
+  return true;
+}
+
+bool Document::prepareOutput() {
+  for (const Node* node = getFirstChild(); node != nullptr; node = NextInOrder(node, this)) {
+    auto* text = dynamic_cast<Text*>(const_cast<Node*>(node));
+    if (text == nullptr) continue;
+    while (auto* following = dynamic_cast<Text*>(text->getNextSibling())) {
+      text->appendData(following->getTextData());
+      text->getParentNode()->removeChild(following);
+    }
+  }
+  return true;
+}
+
+DOM::~DOM() = default;
+
+DOM* DOM::getDOM() {
+  static DOM* globalDom = new DOM;  // lives as long as the process
+  return host::CurrentSettings().hasGlobalDom ? globalDom : nullptr;
+}
+
+void DOM::deleteDocument(Document* document) { delete document; }
+
+Document* DOMImpl::createDocument(const std::wstring& name) { return new Document(name); }

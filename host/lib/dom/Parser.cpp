@@ -1,0 +1,126 @@
+// libxml2 parses; its tree is then copied into ours without recursion, so
+// any depth libxml2 accepts is safe here. No network, no external entities,
+// no DTD loading; libxml2's depth and entity-expansion limits stay on. HTML
+// gets the elements a browser would imply (HTML, BODY, P around loose text),
+// so a page without BODY is one that cannot have one, a frameset.
+#include "Parser.h"
+
+#include <mutex>
+#include <vector>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <standin/text.h>
+
+namespace dom {
+namespace {
+
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+void IgnoreMessage(void*, const char*, ...) {}
+
+void SetUpLibxml() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(RefuseExternalEntity);
+    xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+  });
+}
+
+const int xmlOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NOERROR |
+                       XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+const int htmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                        HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
+
+std::wstring Wide(const xmlChar* text) {
+  return text == nullptr ? std::wstring() : standin::DecodeUtf8(reinterpret_cast<const char*>(text));
+}
+
+std::wstring QualifiedName(const xmlNs* ns, const xmlChar* name) {
+  std::wstring local = Wide(name);
+  return ns != nullptr && ns->prefix != nullptr ? Wide(ns->prefix) + L":" + local : local;
+}
+
+std::wstring Upper(std::wstring name) {
+  for (wchar_t& c : name)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  return name;
+}
+
+void AppendText(Document& document, Node& parent, const std::wstring& text) {
+  if (auto* last = dynamic_cast<Text*>(parent.getLastChild())) {
+    last->appendData(text);
+    return;
+  }
+  parent.appendChild(document.createTextNode(text));
+}
+
+Element* CopyElement(Document& document, Node& parent, xmlNode* source, bool html) {
+  std::wstring name = QualifiedName(source->ns, source->name);
+  Element* element = document.createElement(html ? Upper(name) : name);
+  for (xmlAttr* attribute = source->properties; attribute != nullptr; attribute = attribute->next) {
+    xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attribute));
+    element->setAttribute(QualifiedName(attribute->ns, attribute->name), Wide(value));
+    xmlFree(value);
+  }
+  parent.appendChild(element);
+  return element;
+}
+
+// Copies one node; returns the element whose children come next, if any.
+Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html) {
+  switch (source->type) {
+    case XML_ELEMENT_NODE: return CopyElement(document, parent, source, html);
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE: AppendText(document, parent, Wide(source->content)); break;
+    case XML_COMMENT_NODE: parent.appendChild(document.createComment(Wide(source->content))); break;
+    case XML_PI_NODE:
+      parent.appendChild(document.createProcessingInstruction(Wide(source->name), Wide(source->content)));
+      break;
+    case XML_DTD_NODE: {
+      auto* dtd = reinterpret_cast<xmlDtd*>(source);
+      parent.appendChild(document.createDocumentType(Wide(dtd->name), Wide(dtd->ExternalID), Wide(dtd->SystemID)));
+      break;
+    }
+    default: break;  // entity references left unresolved, declarations
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html) {
+  SetUpLibxml();
+  if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
+  int size = static_cast<int>(utf8.size());
+  xmlDoc* parsed = html ? htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions)
+                        : xmlReadMemory(utf8.data(), size, nullptr, "UTF-8", xmlOptions);
+  if (parsed == nullptr) return 0;
+
+  Node* lastBefore = parent.getLastChild();
+  // Each level keeps the next source sibling to copy and the node it goes below.
+  std::vector<std::pair<xmlNode*, Node*>> levels{{parsed->children, &parent}};
+  while (!levels.empty()) {
+    auto [source, target] = levels.back();
+    if (source == nullptr) {
+      levels.pop_back();
+      continue;
+    }
+    levels.back().first = source->next;
+    if (Element* element = CopyNode(document, *target, source, html))
+      if (source->children != nullptr) levels.emplace_back(source->children, element);
+  }
+  xmlFreeDoc(parsed);
+
+  int added = 0;
+  for (Node* node = lastBefore != nullptr ? lastBefore->getNextSibling() : parent.getFirstChild(); node != nullptr;
+       node = node->getNextSibling())
+    ++added;
+  return added;
+}
+
+}  // namespace dom

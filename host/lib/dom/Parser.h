@@ -1,0 +1,14 @@
+// Parsing text into a document with libxml2.
+#pragma once
+
+#include <string_view>
+
+#include <Dom.h>
+
+namespace dom {
+
+// Parses UTF-8 text as HTML or XML (in recovery mode) and appends the nodes
+// to parent; returns how many went directly below it.
+int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html);
+
+}  // namespace dom

@@ -1,0 +1,115 @@
+// The host's common services: copying, naming, opening, sorting.
+#include <gtest/gtest.h>
+
+#include <ArraySort.h>
+#include <DOMEngineer.h>
+#include <KzcFileFind.h>
+#include <KzcFileUtil.h>
+#include <KzcShellSv.h>
+#include <standin/text.h>
+
+#include "HostSettings.h"
+#include "TempFolder.h"
+
+namespace {
+
+CString Wide(const std::filesystem::path& path) { return standin::DecodeUtf8(path.string()).c_str(); }
+
+TEST(VlyCopyFile, ReplacesAReadOnlyDestinationAndKeepsTheSourceMode) {
+  TempFolder folder;
+  std::filesystem::path source = folder.Write("templates/navi.htm", "new content");
+  chmod(source.c_str(), 0640);
+  std::filesystem::path destination = folder.Write("out/navi.htm", "old");
+  chmod(destination.c_str(), 0444);
+  EXPECT_TRUE(VlyCopyFile(Wide(source), Wide(destination), 0, 0));
+  EXPECT_EQ(ReadFile(destination), "new content");
+  EXPECT_EQ(ModeBits(destination), 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), {}), 1);  // no temporary left
+
+  EXPECT_FALSE(VlyCopyFile(Wide(folder / "templates"), Wide(folder / "out/templates"), 0, 0));
+  EXPECT_FALSE(VlyCopyFile(Wide(folder / "missing"), Wide(folder / "out/missing"), 0, 0));
+  EXPECT_FALSE(VlyCopyFile(Wide(source), Wide(folder / "no-such-folder/navi.htm"), 0, 0));
+  EXPECT_FALSE(std::filesystem::exists(folder / "out/missing"));
+}
+
+TEST(FileNames, BaseNamesAndFiles) {
+  EXPECT_EQ(getBaseName(L"C:\\site\\templates\\index.htm"), CString(L"index.htm"));
+  EXPECT_EQ(getBaseName(L"/site/templates/regist.gif"), CString(L"regist.gif"));
+  EXPECT_EQ(getBaseName(L"/site\\mixed/navi.htm"), CString(L"navi.htm"));
+  EXPECT_EQ(getBaseName(L"plain.htm"), CString(L"plain.htm"));
+  EXPECT_EQ(getBaseName(L"/trailing/"), CString(L""));
+
+  TempFolder folder;
+  EXPECT_NE(is_file(Wide(folder.Write("index.htm", "x"))), 0);
+  std::filesystem::create_directory(folder / "folder.htm");
+  EXPECT_EQ(is_file(Wide(folder / "folder.htm")), 0);
+  EXPECT_EQ(is_file(Wide(folder / "missing.htm")), 0);
+}
+
+TEST(KzcFileFind, GivesFullPaths) {
+  TempFolder folder;
+  folder.Write("data/a.xml", "x");
+  CKzcFileFind finder;
+  ASSERT_TRUE(finder.FindFile(Wide(folder.path()) + L"/data\\*.xml", 0));
+  finder.FindNextFile();
+  EXPECT_EQ(finder.GetFilePath(), Wide(folder.path()) + L"/data\\a.xml");
+  finder.Close();
+}
+
+TEST(ShellExec, PassesThePathAsOneArgumentWithoutAShell) {
+  TempFolder folder;
+  std::filesystem::path record = folder / "record";
+  std::filesystem::path opener = folder.Write("opener", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.record\"\n");
+  chmod(opener.c_str(), 0755);
+  host::Settings& settings = host::CurrentSettings();
+  settings.hasOpener = true;
+  settings.opener = opener.string();
+
+  std::string hostile = (folder / "a page; $(touch pwned) `touch pwned2` 'q' \"dq\" & x.htm").string();
+  EXPECT_TRUE(CKzcShellSv::exec(Wide(hostile), nullptr));
+  EXPECT_EQ(ReadFile(opener.string() + ".record"), "1\n" + hostile + "\n");
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
+  EXPECT_FALSE(std::filesystem::exists("pwned2"));
+
+  EXPECT_TRUE(CKzcShellSv::exec(L"C:\\out\\index.htm", nullptr));  // the platform's separators
+  EXPECT_EQ(ReadFile(opener.string() + ".record"), "1\nC:/out/index.htm\n");
+
+  settings.opener = (folder / "no-such-opener").string();
+  EXPECT_FALSE(CKzcShellSv::exec(L"/out/index.htm", nullptr));
+
+  settings.hasOpener = false;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(CKzcShellSv::exec(L"/out/index.htm", nullptr));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "open: /out/index.htm\n");
+}
+
+TEST(ArraySort, OrdinalIgnoringCaseTiesInOrdinalOrder) {
+  CStringArray names;
+  for (const wchar_t* name : {L"b.xml", L"a.xml", L"c.xml", L"B.XML", L"A.xml", L"_x.xml", L"10.xml", L"9.xml"})
+    names.Add(name);
+  ArraySort::Sort(names);
+  std::vector<std::wstring> sorted;
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) sorted.push_back(names[i].GetString());
+  EXPECT_EQ(sorted, (std::vector<std::wstring>{L"10.xml", L"9.xml", L"_x.xml", L"A.xml", L"a.xml", L"B.XML", L"b.xml",
+                                               L"c.xml"}));
+}
+
+TEST(DomServices, TheHostArrangesEngineerAndGlobalDom) {
+  host::Settings& settings = host::CurrentSettings();
+  settings.engineer = host::Engineer::holdingGlobalDom;
+  settings.hasGlobalDom = true;
+  ASSERT_NE(CDOMEngineer::getInstance(), nullptr);
+  EXPECT_EQ(CDOMEngineer::getInstance()->m_pDOM, DOM::getDOM());
+  settings.engineer = host::Engineer::withoutDom;
+  EXPECT_EQ(CDOMEngineer::getInstance()->m_pDOM, nullptr);
+  EXPECT_NE(DOM::getDOM(), nullptr);
+  settings.engineer = host::Engineer::none;
+  EXPECT_EQ(CDOMEngineer::getInstance(), nullptr);
+  settings.hasGlobalDom = false;
+  EXPECT_EQ(DOM::getDOM(), nullptr);
+  settings.hasGlobalDom = true;
+  settings.engineer = host::Engineer::holdingGlobalDom;
+}
+
+}  // namespace

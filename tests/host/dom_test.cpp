@@ -1,0 +1,252 @@
+// The host DOM: parsing with libxml2 into our nodes, the serializer, and
+// the helpers pages are built with.
+#include <gtest/gtest.h>
+
+#include <CodeConv.h>
+#include <DomUtBase.h>
+#include <Dom.h>
+#include <SiteManager.h>
+#include <standin/text.h>
+
+#include "TempFolder.h"
+
+namespace {
+
+const std::wstring skeleton =
+    L"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><HTML><HEAD><TITLE></TITLE></HEAD><BODY "
+    L"bgcolor=\"#ffffcc\"><TABLE border=\"0\"><TBODY></TBODY></TABLE></BODY></HTML>";
+
+// A document freed when the test ends.
+struct Doc {
+  explicit Doc(const std::wstring& text, const wchar_t* kind = L"HTML") : document(DOMImpl::createDocument(kind)) {
+    document->enableRecord(false);
+    document->createNodes(text.c_str(), static_cast<int>(text.size()), nullptr, false);
+  }
+  ~Doc() { DOM::getDOM()->deleteDocument(document); }
+  Document* operator->() const { return document; }
+  Document* document;
+};
+
+std::vector<Element*> ByTag(Document* document, int tagId, Node* from = nullptr) {
+  CTypedPtrArray<CPtrArray, Element*> found;
+  DomUtBase util(document);
+  int count = util.getElementByTagId(found, tagId, false, from);
+  std::vector<Element*> elements;
+  for (INT_PTR i = 0; i < found.GetSize(); ++i) elements.push_back(found[i]);
+  EXPECT_EQ(count, static_cast<int>(elements.size()));
+  return elements;
+}
+
+TEST(Dom, TheSkeletonParsesAndItsTableBodyIsFound) {
+  ASSERT_EQ(skeleton.size(), 176u);
+  Doc doc(skeleton);
+  std::vector<Element*> bodies = ByTag(doc.document, TAG_TBODY);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]->getNodeName(), L"TBODY");
+  EXPECT_EQ(bodies[0]->getFirstChild(), nullptr);
+  EXPECT_EQ(ByTag(doc.document, TAG_TABLE).size(), 1u);
+  Element* body = doc->getBODYElement(nullptr, true);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->getAttribute(L"bgcolor"), L"#ffffcc");
+  EXPECT_EQ(doc->getDocumentElement()->getNodeName(), L"HTML");
+  EXPECT_EQ(doc->getMarkup(),
+            L"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<HTML><HEAD><TITLE></TITLE></HEAD>"
+            L"<BODY bgcolor=\"#ffffcc\"><TABLE border=\"0\"><TBODY></TBODY></TABLE></BODY></HTML>\n");
+}
+
+TEST(Dom, XmlKeepsNamesAndWalksChildrenAndSiblings) {
+  Doc doc(
+      L"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><!-- a site --><SearchRegist><NAME img=\"b.gif\" "
+      L"HREF=\"h\"> サイト <b/></NAME><ParamList><PARAM name=\"url\"/><![CDATA[x<y]]>tail</ParamList>"
+      L"</SearchRegist>",
+      L"searchregist");
+  EXPECT_FALSE(doc->isHTML());
+  Node* first = doc->getFirstChild();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getNodeType(), Node::COMMENT_NODE);
+  Element* root = doc->getDocumentElement();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(first->getNextSibling(), root);
+  EXPECT_EQ(root->getNodeName(), L"SearchRegist");
+
+  auto* name = dynamic_cast<Element*>(root->getFirstChild());
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->getNodeName(), L"NAME");
+  EXPECT_EQ(name->getAttribute(L"img"), L"b.gif");
+  EXPECT_EQ(name->getAttribute(L"href"), L"");  // XML attribute names keep their case
+  EXPECT_EQ(name->getAttribute(L"missing"), L"");
+  auto* text = dynamic_cast<Text*>(name->getFirstChild());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->getNodeType(), Node::TEXT_NODE);
+  EXPECT_EQ(text->getTextData(), L" サイト ");
+
+  Node* list = name->getNextSibling();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->getNodeName(), L"ParamList");
+  Node* param = list->getFirstChild();
+  EXPECT_EQ(param->getNodeName(), L"PARAM");
+  auto* merged = dynamic_cast<Text*>(param->getNextSibling());
+  ASSERT_NE(merged, nullptr);  // CDATA and the text after it are one text node
+  EXPECT_EQ(merged->getTextData(), L"x<ytail");
+  EXPECT_EQ(merged->getNextSibling(), nullptr);
+  EXPECT_EQ(list->getNextSibling(), nullptr);
+}
+
+TEST(Dom, AttributesKeepTheirOrderAndAreReplacedInPlace) {
+  Doc doc(L"<HTML><BODY></BODY></HTML>");
+  Element* input = doc->createElement(L"INPUT");
+  input->setAttribute(L"name", L"url");
+  input->setAttribute(L"value", L"1");
+  input->setAttribute(L"type", L"hidden");
+  input->setAttribute(L"value", L"2");
+  doc->getBODYElement(nullptr, true)->appendChild(input);
+  Element* br = doc->createElement(L"BR");
+  doc->getBODYElement(nullptr, true)->appendChild(br);
+  EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
+}
+
+TEST(Dom, HostileTextSurvivesMarkupAndParseExactly) {
+  const std::wstring hostile = L"\" < > & ' &amp; 日本語 \x1F600 ]]> <!-- -->";
+  Doc built(L"<HTML><BODY></BODY></HTML>");
+  Element* form = built->createElement(L"FORM");
+  form->setAttribute(L"action", hostile);
+  form->appendChild(built->createTextNode(hostile));
+  built->getBODYElement(nullptr, true)->appendChild(form);
+  built->prepareOutput();
+
+  Doc parsed(built->getMarkup());
+  Element* body = parsed->getBODYElement(nullptr, true);
+  ASSERT_NE(body, nullptr);
+  auto* again = dynamic_cast<Element*>(body->getFirstChild());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getAttribute(L"action"), hostile);
+  auto* text = dynamic_cast<Text*>(again->getFirstChild());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->getTextData(), hostile);
+}
+
+TEST(Dom, NestedTablesRemovedOuterFirstThenInner) {
+  Doc doc(
+      L"<HTML><BODY><TABLE id=outer><TR><TD><TABLE id=inner><TR><TD>x</TD></TR></TABLE></TD></TR></TABLE>"
+      L"<P>kept</P><TABLE id=last></TABLE></BODY></HTML>");
+  std::vector<Element*> tables = ByTag(doc.document, TAG_TABLE);
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[0]->getAttribute(L"id"), L"outer");
+  EXPECT_EQ(tables[1]->getAttribute(L"id"), L"inner");
+  EXPECT_TRUE(doc->deleteNodes(tables[0]));
+  EXPECT_TRUE(doc->deleteNodes(tables[1]));  // inside the detached outer table
+  EXPECT_TRUE(doc->deleteNodes(tables[2]));
+  EXPECT_FALSE(doc->deleteNodes(tables[0]));  // already out
+  EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><P>kept</P></BODY></HTML>\n");
+  EXPECT_TRUE(ByTag(doc.document, TAG_TABLE).empty());
+}
+
+TEST(Dom, HtmlNamesUpperAttributesLowerCommentsAndDoctypeKept) {
+  Doc doc(
+      L"<!DOCTYPE html><html><head><meta CHARSET=utf-8></head><body onLoad='go()'><!-- note --><br><p>a<b>b</b>"
+      L"</p><script>if (a < b && c) {}</script></body></html>");
+  EXPECT_EQ(doc->getMarkup(),
+            L"<!DOCTYPE html>\n<HTML><HEAD><META charset=\"utf-8\"></HEAD><BODY onload=\"go()\"><!-- note --><BR><P>a"
+            L"<B>b</B></P><SCRIPT>if (a < b && c) {}</SCRIPT></BODY></HTML>\n");
+  EXPECT_EQ(doc->getBODYElement(nullptr, true)->getAttribute(L"ONLOAD"), L"go()");
+}
+
+TEST(Dom, ExternalEntitiesAreNotExpanded) {
+  TempFolder folder;
+  std::filesystem::path secret = folder.Write("secret.txt", "TOP-SECRET");
+  std::wstring xml = L"<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY leak SYSTEM \"file://" +
+                     standin::DecodeUtf8(secret.string()) + L"\"><!ENTITY % p SYSTEM \"file://" +
+                     standin::DecodeUtf8(secret.string()) + L"\"> %p;]><r a=\"&leak;\">&leak;</r>";
+  Doc doc(xml, L"searchregist");
+  EXPECT_EQ(doc->getMarkup().find(L"TOP-SECRET"), std::wstring::npos);
+  ASSERT_NE(doc->getDocumentElement(), nullptr);
+}
+
+TEST(Dom, EntityExpansionBombStaysBounded) {
+  // Each entity holds ten of the one below: fully expanded, 10^20 copies.
+  std::wstring xml = L"<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY e0 \"ha\">";
+  for (int level = 1; level <= 20; ++level) {
+    xml += L"<!ENTITY e" + std::to_wstring(level) + L" \"";
+    for (int k = 0; k < 10; ++k) xml += L"&e" + std::to_wstring(level - 1) + L";";
+    xml += L"\">";
+  }
+  xml += L"]><b>&e20;</b>";
+  Doc doc(xml, L"searchregist");
+  EXPECT_LT(doc->getMarkup().size(), 50u * 1024 * 1024);
+}
+
+TEST(Dom, HtmlGetsTheElementsABrowserWouldImply) {
+  Doc loose(L"<!-- c -->just <b>text</b>");
+  EXPECT_EQ(loose->getMarkup(), L"<!-- c --><HTML><BODY><P>just <B>text</B></P></BODY></HTML>\n");
+  Doc frames(L"<HTML><HEAD></HEAD><FRAMESET><FRAME src=\"navi.htm\"></FRAMESET></HTML>");
+  EXPECT_EQ(frames->getBODYElement(nullptr, true), nullptr);
+}
+
+TEST(Dom, MalformedInputGivesWhatCouldBeParsed) {
+  const std::wstring inputs[] = {
+      L"<a><b></a>",   L"<<<>>>&&&", std::wstring(L"x\0y", 3), L"<p attr=\"unterminated>",
+      L"\xFFFE\xD800", L"",          L"</only-an-end-tag>",
+  };
+  for (const wchar_t* kind : {L"HTML", L"searchregist"})
+    for (const std::wstring& input : inputs) {
+      Doc doc(input, kind);
+      doc->getMarkup();
+    }
+  std::wstring deep;
+  for (int i = 0; i < 20000; ++i) deep += L"<div>";
+  Doc html(deep);
+  EXPECT_FALSE(html->getMarkup().empty());
+  Doc xml(deep, L"searchregist");
+  xml->getMarkup();
+}
+
+TEST(ReplaceCharset, InsertsOrReplacesTheDeclaration) {
+  struct Case {
+    const wchar_t* page;
+    bool insert;
+    bool declared;
+    const wchar_t* markup;
+  };
+  const Case cases[] = {
+      {L"<HTML><HEAD><TITLE>t</TITLE></HEAD></HTML>", true, true,
+       L"<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"><TITLE>t</TITLE></HEAD>"
+       L"</HTML>\n"},
+      {L"<HTML><BODY></BODY></HTML>", true, true,
+       L"<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"></HEAD><BODY></BODY>"
+       L"</HTML>\n"},
+      {L"<HTML><HEAD><meta http-equiv=content-type content=\"text/html; charset=Shift_JIS\"></HEAD></HTML>", true, true,
+       L"<HTML><HEAD><META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\"></HEAD></HTML>\n"},
+      {L"<HTML><HEAD><META charset=\"EUC-JP\"></HEAD></HTML>", true, true,
+       L"<HTML><HEAD><META charset=\"UTF-8\"></HEAD></HTML>\n"},
+      {L"<HTML><HEAD></HEAD></HTML>", false, false, L"<HTML><HEAD></HEAD></HTML>\n"},
+      {L"<HTML><FRAMESET><FRAME src=\"a.htm\"></FRAMESET></HTML>", true, true,
+       L"<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"></HEAD><FRAMESET><FRAME "
+       L"src=\"a.htm\"></FRAMESET></HTML>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.page);
+    EXPECT_EQ(ReplaceCharset(doc.document, L"UTF-8", c.insert), c.declared) << standin::EncodeUtf8(c.page);
+    EXPECT_EQ(doc->getMarkup(), c.markup);
+  }
+  Doc xml(L"<r/>", L"searchregist");
+  EXPECT_FALSE(ReplaceCharset(xml.document, L"UTF-8", true));
+  Doc bare(L"");
+  bare->appendChild(bare->createElement(L"P"));
+  EXPECT_FALSE(ReplaceCharset(bare.document, L"UTF-8", true));  // no HTML element to put a HEAD in
+}
+
+TEST(CodeConv, EncodesUtf8OrTheAnsiCodePageWithCrLfLineEnds) {
+  const std::wstring text = L"<P>日本\n€\r\nx\r</P>";
+  CodeConv encoder;
+  EXPECT_STREQ(
+      encoder.Export(text.c_str(), static_cast<int>(text.size()), CodeConv::charsetUtf8, CodeConv::newlineCrLf),
+      "<P>\xe6\x97\xa5\xe6\x9c\xac\r\n\xe2\x82\xac\r\nx\r\n</P>");
+  ASSERT_TRUE(standin::SetAnsiCodePage("CP932"));
+  EXPECT_STREQ(
+      encoder.Export(text.c_str(), static_cast<int>(text.size()), CodeConv::charsetAnsi, CodeConv::newlineCrLf),
+      "<P>\x93\xfa\x96\x7b\r\n&#8364;\r\nx\r\n</P>");
+  standin::SetAnsiCodePage("UTF-8");
+  EXPECT_STREQ(encoder.Export(text.c_str(), 3, CodeConv::charsetUtf8, CodeConv::newlineAsIs), "<P>");
+}
+
+}  // namespace
