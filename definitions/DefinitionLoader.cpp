@@ -1,6 +1,153 @@
-// Reading the definition files into sites.
+// Reading the definition files into sites: one XML file per search site.
 #include "stdafx.h"
+
+#include <vector>
+
+#include <ArraySort.h>
+#include <Dom.h>
+#include <KzcCommon.h>
+#include <KzcFileFind.h>
 
 #include "VlySearchRegist.h"
 
-int CVlySearchRegist::loadDefinitions() { return 0; }
+namespace {
+
+// Hands the document back to its DOM on every way out of the loader.
+class DocumentScope {
+ public:
+  DocumentScope(DOM* dom, Document* document) : dom_(dom), document_(document) {}
+  ~DocumentScope() { dom_->deleteDocument(document_); }
+  DocumentScope(const DocumentScope&) = delete;
+  DocumentScope& operator=(const DocumentScope&) = delete;
+
+ private:
+  DOM* dom_;
+  Document* document_;
+};
+
+// The element's first child when that is text; otherwise target stays.
+void readElementText(Node* element, CString& target) {
+  Node* first = element->getFirstChild();
+  if (first == NULL || first->getNodeType() != 3) return;
+  Text* text = dynamic_cast<Text*>(first);
+  if (text != NULL) target = text->getTextData().c_str();
+}
+
+CString attributeOf(Element* element, const wchar_t* name) { return element->getAttribute(name).c_str(); }
+
+bool isHiddenValue(const CString& value) {
+  return value.CompareNoCase(L"yes") == 0 || value.CompareNoCase(L"true") == 0;
+}
+
+}  // namespace
+
+int CVlySearchRegist::loadDefinitions() {
+  CString templateFolder = CKzcCommon::getProductFolder(CKzcCommon::templateFolder, CKzcCommon::defaultPriority);
+  // Without a template folder "data\" would name a folder of whatever the
+  // current folder is: nothing is loaded instead.
+  if (templateFolder.IsEmpty()) return 0;
+  CString folder = templateFolder + L"data\\";
+
+  CKzcFileFind finder;
+  if (!finder.FindFile(folder + L"*.xml", 0)) return 0;
+  CStringArray names;
+  BOOL more = TRUE;
+  while (more) {
+    more = finder.FindNextFile();
+    CString name = finder.GetFileName();
+    if (name.CompareNoCase(L"infoseek.xml") != 0) names.Add(name);
+  }
+  ArraySort::Sort(names);
+  for (INT_PTR i = 0; i < names.GetSize(); i++) {
+    SEARCHINFO* site = loadDefinition(folder, names[i]);
+    if (site != NULL) sites.Add(site);
+  }
+  finder.Close();
+  return static_cast<int>(sites.GetSize());
+}
+
+SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
+  if (folder.IsEmpty() || fileName.IsEmpty()) return NULL;
+  CFile file;
+  if (!file.Open(folder + fileName, CFile::modeRead)) return NULL;
+  DOM* dom = DOM::getDOM();
+  if (dom == NULL) return NULL;
+  Document* document = DOMImpl::createDocument(L"searchregist");
+  if (document == NULL) return NULL;
+  DocumentScope scope(dom, document);
+  document->enableRecord(false);
+
+  UINT length = static_cast<UINT>(file.GetLength());
+  std::vector<char> buffer(static_cast<size_t>(length) + 1);
+  UINT read = file.Read(buffer.data(), length);
+  if (read == 0) return NULL;
+  buffer[read] = 0;
+  CString text(buffer.data());
+  document->createNodes(text, text.GetLength(), NULL, false);
+  std::vector<char>().swap(buffer);
+
+  Node* documentElement = document->getDocumentElement();
+  if (documentElement == NULL) return NULL;
+  Element* root = NULL;
+  for (Node* node = documentElement; node != NULL && root == NULL; node = node->getNextSibling()) {
+    if (isElementNamed(node, L"searchregist")) root = dynamic_cast<Element*>(node);
+  }
+  if (root == NULL) return NULL;
+
+  SEARCHINFO* site = new SEARCHINFO;
+  for (Node* child = root->getFirstChild(); child != NULL; child = child->getNextSibling()) {
+    if (isElementNamed(child, L"name")) {
+      Element* name = dynamic_cast<Element*>(child);
+      if (name == NULL) continue;
+      site->bannerUrl = attributeOf(name, L"img");
+      site->homeUrl = attributeOf(name, L"href");
+      readElementText(name, site->siteName);
+    } else if (isElementNamed(child, L"cgiurl")) {
+      Element* cgi = dynamic_cast<Element*>(child);
+      if (cgi == NULL) continue;
+      site->actionUrl = attributeOf(cgi, L"href");
+      site->formMethod = attributeOf(cgi, L"method");
+    } else if (isElementNamed(child, L"agreement")) {
+      Element* agreement = dynamic_cast<Element*>(child);
+      if (agreement == NULL) continue;
+      site->agreementUrl = attributeOf(agreement, L"href");
+      readElementText(agreement, site->agreementText);
+    } else if (isElementNamed(child, L"paramlist")) {
+      for (Node* item = child->getFirstChild(); item != NULL; item = item->getNextSibling()) {
+        if (!isElementNamed(item, L"param")) continue;
+        Element* param = dynamic_cast<Element*>(item);
+        if (param == NULL) continue;
+        SEARCHFIELD* field = new SEARCHFIELD;
+        readElementText(param, field->label);
+        field->name = attributeOf(param, L"name");
+        field->postName = attributeOf(param, L"value");
+        field->defaultValue = attributeOf(param, L"default");
+        field->hidden = isHiddenValue(attributeOf(param, L"hidden"));
+        field->type = attributeOf(param, L"type");
+        parseSelect(attributeOf(param, L"select"), field);
+        site->fields.Add(field);
+      }
+    }
+  }
+  return site;
+}
+
+bool CVlySearchRegist::isElementNamed(Node* node, const wchar_t* name) {
+  if (node == NULL || node->getNodeType() != 1) return false;
+  return CString(node->getNodeName().c_str()).CompareNoCase(name) == 0;
+}
+
+void CVlySearchRegist::parseSelect(CString select, SEARCHFIELD* field) {
+  int firstColon = select.Find(L':');
+  if (firstColon < 0) return;
+  int comma = select.Find(L',', firstColon + 1);
+  if (comma < 0) return;
+  int secondColon = select.Find(L':', comma + 1);
+  if (secondColon < 0) return;
+  SELECTDATA choice;
+  choice.label1 = select.Left(firstColon);
+  choice.value1 = select.Mid(firstColon + 1, comma - firstColon - 1);
+  choice.label2 = select.Mid(comma + 1, secondColon - comma - 1);
+  choice.value2 = select.Mid(secondColon + 1);
+  field->choice = choice;
+}

@@ -5,6 +5,8 @@
 
 #include "SearchRecords.h"
 
+class Node;
+
 class CVlySearchRegist {
  public:
   CVlySearchRegist();
@@ -14,7 +16,15 @@ class CVlySearchRegist {
   // sites; returns the number of assignments.
   int applyInputs();
 
+  // Loads every definition file of the template folder's data folder, in
+  // sorted-name order; returns the number of sites.
   int loadDefinitions();
+  // The site a definition file describes, owned by the caller, or NULL when
+  // the file yields none.
+  SEARCHINFO* loadDefinition(CString folder, CString fileName);
+  bool isElementNamed(Node* node, const wchar_t* name);
+  // Sets the field's choices from "label:value,label:value", or leaves them.
+  void parseSelect(CString select, SEARCHFIELD* field);
 
   CTypedPtrArray<CPtrArray, SEARCHINFO*> sites;
   CTypedPtrArray<CPtrArray, INPUTDATA*> inputs;
