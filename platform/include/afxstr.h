@@ -67,6 +67,10 @@ class STANDIN_API CString {
   void Format(LPCWSTR format, ...);
   void FormatV(LPCWSTR format, va_list args);
 
+  // Loads a string resource along the chain of resource modules; FALSE,
+  // and no change, when none has it.
+  BOOL LoadString(UINT id);
+
   friend STANDIN_API CString operator+(const CString& a, const CString& b);
   friend STANDIN_API CString operator+(const CString& a, LPCWSTR b);
   friend STANDIN_API CString operator+(LPCWSTR a, const CString& b);

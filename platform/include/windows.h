@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "winresrc.h"
+
 #define STANDIN_API __attribute__((visibility("default")))
 
 // Windows code marks its exports with __declspec(dllexport); here that means
@@ -76,6 +78,41 @@ typedef HKEY__* HKEY;
 
 #define IDOK 1
 #define IDCANCEL 2
+#define ID_HELP 0xE146
+
+typedef UINT_PTR WPARAM;
+typedef LONG_PTR LPARAM;
+typedef LONG_PTR LRESULT;
+typedef ULONG_PTR DWORD_PTR;
+struct HWND__;
+typedef HWND__* HWND;
+
+#define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
+#define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)(((WORD)(l)) | ((DWORD)((WORD)(h))) << 16))
+#define MAKEINTRESOURCE(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
+#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
+#define RT_DIALOG MAKEINTRESOURCE(5)
+#define RT_STRING MAKEINTRESOURCE(6)
+
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+#define WM_NOTIFY 0x004E
+#define WM_CLOSE 0x0010
+
+#define BN_CLICKED 0
+#define EN_CHANGE 0x0300
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+
+#define SW_HIDE 0
+#define SW_SHOW 5
+
+typedef struct tagNMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+} NMHDR;
 
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002

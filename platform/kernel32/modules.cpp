@@ -10,11 +10,7 @@
 #include <standin/text.h>
 #include <windows.h>
 
-struct HINSTANCE__ {
-  void* library;
-  std::string path;
-  int references;
-};
+#include "module.h"
 
 namespace {
 
@@ -47,7 +43,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) {
     dlclose(library);  // the module keeps the reference it took first
     return known->second;
   }
-  auto* module = new HINSTANCE__{library, path, 1};
+  auto* module = new HINSTANCE__{library, path, 1, false, {}};
   LoadedModules()[library] = module;
   EntryPoint entry = EntryOf(module);
   if (entry != nullptr && !entry(module, DLL_PROCESS_ATTACH, nullptr)) {

@@ -1,16 +1,18 @@
-// The hooks through which the active front end shows what the windows
-// model asks to show.
+// Choosing the front end that shows dialogs and message boxes.
 #pragma once
 
-#include <afxwin.h>
+#include <cstdio>
+
+#include <windows.h>
 
 namespace standin {
 
-// Shows a message box and returns the id of the button that closed it.
-typedef int (*MessageBoxHandler)(LPCTSTR text, UINT type);
-
-// Installs the front end's handler; null restores the default, which writes
-// the text to standard error and answers IDOK.
-STANDIN_API void SetMessageBoxHandler(MessageBoxHandler handler);
+// Reads actions from input, one per line, and prints what a user would see
+// on output. Until a front end is chosen, this one runs with no actions.
+STANDIN_API void UseScriptFrontEnd(std::FILE* input, std::FILE* output);
+// Shows dialogs on the terminal with ncursesw.
+STANDIN_API void UseTtyFrontEnd();
+// True once a script line could not be carried out.
+STANDIN_API bool ScriptFailed();
 
 }  // namespace standin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <windows.h>
 
@@ -9,6 +10,10 @@ namespace standin {
 
 // Why the last LoadLibraryW of this thread failed, as the loader put it.
 STANDIN_API std::string LastLoadError();
+
+// The module's compiled resources (the bytes of a .res file), empty when it
+// has none.
+STANDIN_API std::string_view ModuleResources(HMODULE module);
 
 // The file a module was loaded from.
 STANDIN_API std::string ModulePath(HMODULE module);

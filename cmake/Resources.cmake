@@ -1,0 +1,21 @@
+# Resource scripts are compiled by the binutils resource compiler into a
+# standard .res file, whose bytes go into the module's ".rsrc" section,
+# where the platform's resource functions find them.
+find_program(SEARCHREG_WINDRES x86_64-w64-mingw32-windres REQUIRED)
+
+function(searchreg_add_resources target rc)
+  get_filename_component(name ${rc} NAME_WE)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${name}.res)
+  set(asm ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsrc.S)
+  add_custom_command(
+    OUTPUT ${res}
+    COMMAND ${SEARCHREG_WINDRES} --preprocessor=cpp -I${PROJECT_SOURCE_DIR}/platform/include
+            -I${CMAKE_CURRENT_SOURCE_DIR} -O res -i ${CMAKE_CURRENT_SOURCE_DIR}/${rc} -o ${res}
+    DEPENDS ${rc} ${ARGN} ${PROJECT_SOURCE_DIR}/platform/include/winresrc.h
+            ${PROJECT_SOURCE_DIR}/platform/include/afxres.h
+    COMMENT "Compiling resources ${rc}"
+    VERBATIM)
+  file(WRITE ${asm} ".section .rsrc,\"a\"\n.incbin \"${res}\"\n.section .note.GNU-stack,\"\",@progbits\n")
+  set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${res})
+  target_sources(${target} PRIVATE ${asm})
+endfunction()

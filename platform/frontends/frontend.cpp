@@ -1,0 +1,31 @@
+// The active front end.
+#include <standin/frontend.h>
+
+#include <afxwin.h>
+
+#include "frontend.h"
+
+namespace standin {
+namespace {
+
+std::unique_ptr<FrontEnd>& Active() {
+  static auto* active = new std::unique_ptr<FrontEnd>;  // lives as long as the process
+  return *active;
+}
+
+}  // namespace
+
+FrontEnd& ActiveFrontEnd() {
+  if (!Active()) Active() = MakeScriptFrontEnd(nullptr, stdout);
+  return *Active();
+}
+
+void UseScriptFrontEnd(std::FILE* input, std::FILE* output) { Active() = MakeScriptFrontEnd(input, output); }
+
+void UseTtyFrontEnd() { Active() = MakeTtyFrontEnd(); }
+
+bool ScriptFailed() { return Active() && Active()->Failed(); }
+
+}  // namespace standin
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT) { return standin::ActiveFrontEnd().ShowMessage(text, type); }

@@ -1,0 +1,242 @@
+// The script front end: one action per line, what a user would see printed
+// as tab-separated lines.
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include <standin/text.h>
+
+#include "../user32/window.h"
+#include "frontend.h"
+
+namespace standin {
+namespace {
+
+// \\, \t and \n stand for a backslash, a tab and a line break.
+CString Unescape(const CString& text) {
+  CString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    wchar_t c = text[i];
+    if (c == L'\\' && i + 1 < text.GetLength()) {
+      wchar_t next = text[i + 1];
+      if (next == L'\\' || next == L't' || next == L'n') {
+        out += next == L't' ? L'\t' : next == L'n' ? L'\n' : L'\\';
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string Escape(const CString& text) {
+  CString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    wchar_t c = text[i];
+    if (c == L'\\')
+      out += L"\\\\";
+    else if (c == L'\t')
+      out += L"\\t";
+    else if (c == L'\n')
+      out += L"\\n";
+    else
+      out += c;
+  }
+  return EncodeUtf8(out.GetString());
+}
+
+bool ParseInt(const CString& text, int& value) {
+  std::string digits = EncodeUtf8(text.GetString());
+  if (digits.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long parsed = std::strtol(digits.c_str(), &end, 10);
+  if (*end != 0 || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  value = static_cast<int>(parsed);
+  return true;
+}
+
+bool KeyNamed(const CString& name, Key& key) {
+  static const std::pair<const wchar_t*, Key> keys[] = {
+      {L"Tab", Key::tab},       {L"Shift-Tab", Key::shiftTab},
+      {L"Up", Key::up},         {L"Down", Key::down},
+      {L"Home", Key::home},     {L"End", Key::end},
+      {L"Space", Key::space},   {L"Enter", Key::enter},
+      {L"Escape", Key::escape}, {L"Backspace", Key::backspace},
+  };
+  for (const auto& [keyName, value] : keys)
+    if (name == keyName) {
+      key = value;
+      return true;
+    }
+  return false;
+}
+
+HWND FirstOfKind(HWND dialog, Kind kind) {
+  for (const auto& child : dialog->children)
+    if (child->kind == kind) return child.get();
+  return nullptr;
+}
+
+class ScriptFrontEnd : public FrontEnd {
+ public:
+  ScriptFrontEnd(std::FILE* input, std::FILE* output) : input_(input), output_(output) {}
+
+  void RunModal(HWND dialog) override {
+    while (!dialog->ended) {
+      CString line;
+      if (failed_ || !ReadLine(line)) {
+        Close(dialog);
+        break;
+      }
+      if (line.IsEmpty() || line[0] == L'#') continue;
+      CString reason;
+      if (!Perform(dialog, line, reason)) {
+        std::fprintf(stderr, "script: line %d: %s\n", lineNumber_, EncodeUtf8(reason.GetString()).c_str());
+        failed_ = true;
+        dialog->ended = true;
+        dialog->result = IDCANCEL;
+      }
+    }
+    std::fprintf(output_, "end\t%d\n", dialog->result);
+    std::fflush(output_);
+  }
+
+  int ShowMessage(LPCTSTR text, UINT) override {
+    std::fprintf(output_, "message\t%s\n", Escape(text).c_str());
+    std::fflush(output_);
+    return IDOK;
+  }
+
+  bool Failed() const override { return failed_; }
+
+ private:
+  bool ReadLine(CString& line) {
+    if (input_ == nullptr) return false;
+    std::string bytes;
+    int c;
+    while ((c = std::fgetc(input_)) != EOF && c != '\n') bytes += static_cast<char>(c);
+    if (c == EOF && bytes.empty()) return false;
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    ++lineNumber_;
+    line = DecodeUtf8(bytes).c_str();
+    return true;
+  }
+
+  // The close box: IDCANCEL, and the dialog ends even if it ignores that.
+  static void Close(HWND dialog) {
+    if (dialog->ended) return;
+    SendDialogCommand(dialog, IDCANCEL);
+    if (dialog->ended) return;
+    dialog->ended = true;
+    dialog->result = IDCANCEL;
+  }
+
+  bool Perform(HWND dialog, const CString& line, CString& reason) {
+    int space = line.Find(L' ');
+    CString action = space < 0 ? line : line.Left(space);
+    CString argument = space < 0 ? CString() : line.Mid(space + 1);
+    if (action == L"select") return Select(dialog, argument, reason);
+    if (action == L"type") return Type(dialog, Unescape(argument), reason);
+    if (action == L"click") return Click(dialog, argument, reason);
+    if (action == L"key") return PressNamedKey(dialog, argument, reason);
+    if (action == L"dump" && argument.IsEmpty()) {
+      Dump(dialog);
+      return true;
+    }
+    reason = L"unknown action " + line;
+    return false;
+  }
+
+  static bool Select(HWND dialog, const CString& argument, CString& reason) {
+    HWND list = FirstOfKind(dialog, Kind::listView);
+    int row = 0;
+    if (!ParseInt(argument, row)) {
+      reason = L"select needs a row number, not \"" + argument + L"\"";
+      return false;
+    }
+    if (list == nullptr) {
+      reason = L"the dialog has no list";
+      return false;
+    }
+    if (row < -1 || row >= static_cast<int>(list->items.size())) {
+      reason = L"row " + argument + L" out of range";
+      return false;
+    }
+    ClickRow(list, row);
+    return true;
+  }
+
+  static bool Type(HWND dialog, const CString& text, CString& reason) {
+    HWND edit = FirstOfKind(dialog, Kind::edit);
+    if (edit == nullptr) {
+      reason = L"the dialog has no edit box";
+      return false;
+    }
+    if (!Takes(edit)) return true;
+    SetFocusTo(edit);
+    // The whole text is selected: the first character replaces it.
+    SetEditText(edit, text.Left(1));
+    for (int i = 1; i < text.GetLength() && !dialog->ended; ++i) TypeCharacter(dialog, text[i]);
+    return true;
+  }
+
+  static bool Click(HWND dialog, const CString& argument, CString& reason) {
+    int id = 0;
+    HWND control = ParseInt(argument, id) ? ChildById(dialog, id) : nullptr;
+    if (control == nullptr) {
+      reason = L"unknown control " + argument;
+      return false;
+    }
+    ClickControl(control);
+    return true;
+  }
+
+  static bool PressNamedKey(HWND dialog, const CString& name, CString& reason) {
+    Key key;
+    if (!KeyNamed(name, key)) {
+      reason = L"unknown key " + name;
+      return false;
+    }
+    PressKey(dialog, key);
+    return true;
+  }
+
+  void Dump(HWND dialog) {
+    std::fprintf(output_, "dialog\t%s\n", Escape(dialog->text).c_str());
+    for (const auto& child : dialog->children) {
+      HWND control = child.get();
+      if (control->kind == Kind::listView) {
+        for (size_t row = 0; row < control->items.size(); ++row) {
+          const ListItem& item = control->items[row];
+          std::fprintf(output_, "row\t%zu\t%s\t%s%s\n", row, Escape(item.texts[0]).c_str(),
+                       Escape(item.texts.size() > 1 ? item.texts[1] : CString()).c_str(),
+                       item.state & LVIS_SELECTED ? "\tselected" : "");
+        }
+        continue;
+      }
+      std::string flags;
+      auto add = [&flags](const char* flag) { flags += (flags.empty() ? "" : ",") + std::string(flag); };
+      if (!control->visible) add("hidden");
+      if (!control->enabled) add("disabled");
+      if (control->checked) add("checked");
+      if (dialog->focus == control) add("focused");
+      std::fprintf(output_, "control\t%d\t%s\t%s\n", control->id, Escape(control->text).c_str(), flags.c_str());
+    }
+    std::fflush(output_);
+  }
+
+  std::FILE* input_;
+  std::FILE* output_;
+  int lineNumber_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> MakeScriptFrontEnd(std::FILE* input, std::FILE* output) {
+  return std::make_unique<ScriptFrontEnd>(input, output);
+}
+
+}  // namespace standin

@@ -1,0 +1,203 @@
+// Command targets and windows: message-map dispatch and what a CWnd can ask
+// of its window.
+#include "window.h"
+
+#include <cwchar>
+
+namespace {
+
+HWND focusOwner = nullptr;  // the dialog whose focus GetFocus reports
+
+bool Matches(const AFX_MSGMAP_ENTRY& entry, UINT message, UINT code, UINT id) {
+  return entry.nMessage == message && entry.nCode == code && entry.nID <= id && id <= entry.nLastID;
+}
+
+}  // namespace
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
+  static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr, nullptr}};
+  static const AFX_MSGMAP map = {nullptr, entries};
+  return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+BOOL CCmdTarget::DispatchMessageMap(UINT message, UINT code, UINT id, NMHDR* notify, LRESULT* result) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
+       map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->nSig != AfxSig_end; ++entry) {
+      if (!Matches(*entry, message, code, id)) continue;
+      if (entry->nSig == AfxSigNotify_v) {
+        (this->*entry->pfnNotify)(notify, result);
+      } else {
+        (this->*entry->pfn)();
+      }
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+CWnd::~CWnd() {
+  if (m_hWnd != nullptr && m_hWnd->attached == this) m_hWnd->attached = nullptr;
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd) {
+  if (hwnd == nullptr) return nullptr;
+  if (hwnd->attached != nullptr) return hwnd->attached;
+  if (!hwnd->permanent) {
+    hwnd->permanent = std::make_unique<CWnd>();
+    hwnd->permanent->m_hWnd = hwnd;
+  }
+  return hwnd->permanent.get();
+}
+
+CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(standin::ChildById(m_hWnd, id)); }
+
+int CWnd::GetDlgCtrlID() const { return m_hWnd == nullptr ? 0 : m_hWnd->id; }
+
+CWnd* CWnd::GetParent() const { return m_hWnd == nullptr ? nullptr : FromHandle(m_hWnd->parent); }
+
+void CWnd::SetWindowText(LPCTSTR text) {
+  if (m_hWnd == nullptr) return;
+  if (m_hWnd->kind == standin::Kind::edit) {
+    standin::SetEditText(m_hWnd, text);
+    return;
+  }
+  m_hWnd->text = text;
+}
+
+void CWnd::GetWindowText(CString& text) const { text = m_hWnd == nullptr ? CString() : m_hWnd->text; }
+
+int CWnd::GetWindowTextLength() const { return m_hWnd == nullptr ? 0 : m_hWnd->text.GetLength(); }
+
+void CWnd::SetDlgItemText(int id, LPCTSTR text) {
+  if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
+}
+
+BOOL CWnd::ShowWindow(int command) {
+  if (m_hWnd == nullptr) return FALSE;
+  BOOL wasVisible = m_hWnd->visible;
+  m_hWnd->visible = command != SW_HIDE;
+  if (!m_hWnd->visible && standin::DialogOf(m_hWnd)->focus == m_hWnd) standin::DialogOf(m_hWnd)->focus = nullptr;
+  return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const { return m_hWnd != nullptr && m_hWnd->visible; }
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  if (m_hWnd == nullptr) return FALSE;
+  BOOL wasDisabled = !m_hWnd->enabled;
+  m_hWnd->enabled = enable != FALSE;
+  if (!m_hWnd->enabled && standin::DialogOf(m_hWnd)->focus == m_hWnd) standin::DialogOf(m_hWnd)->focus = nullptr;
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd != nullptr && m_hWnd->enabled; }
+
+DWORD CWnd::GetStyle() const { return m_hWnd == nullptr ? 0 : m_hWnd->style; }
+
+CWnd* CWnd::SetFocus() {
+  if (m_hWnd == nullptr) return nullptr;
+  HWND dialog = standin::DialogOf(m_hWnd);
+  CWnd* previous = FromHandle(dialog->focus);
+  standin::SetFocusTo(m_hWnd);
+  return previous;
+}
+
+CWnd* CWnd::GetFocus() { return focusOwner == nullptr ? nullptr : FromHandle(focusOwner->focus); }
+
+void CWnd::CheckDlgButton(int id, UINT check) {
+  if (HWND button = standin::ChildById(m_hWnd, id)) button->checked = check == BST_CHECKED;
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const {
+  HWND button = standin::ChildById(m_hWnd, id);
+  return button != nullptr && button->checked ? BST_CHECKED : BST_UNCHECKED;
+}
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
+  if (m_hWnd == nullptr) return FALSE;
+  CDataExchange exchange(this, saveAndValidate);
+  ++m_hWnd->lockout;
+  try {
+    DoDataExchange(&exchange);
+  } catch (...) {
+    --m_hWnd->lockout;
+    throw;
+  }
+  --m_hWnd->lockout;
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+  HWND control = parent == nullptr ? nullptr : standin::ChildById(parent->m_hWnd, static_cast<int>(id));
+  if (control == nullptr || m_hWnd != nullptr) return FALSE;
+  control->attached = this;
+  m_hWnd = control;
+  return TRUE;
+}
+
+HWND CWnd::Detach() {
+  HWND hwnd = m_hWnd;
+  if (hwnd != nullptr && hwnd->attached == this) hwnd->attached = nullptr;
+  m_hWnd = nullptr;
+  return hwnd;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam != 0 && m_hWnd != nullptr && m_hWnd->lockout > 0) return TRUE;  // locked out: ignored
+  LRESULT unused = 0;
+  return DispatchMessageMap(WM_COMMAND, HIWORD(wParam), LOWORD(wParam), nullptr, &unused);
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (header == nullptr || (m_hWnd != nullptr && m_hWnd->lockout > 0)) return TRUE;
+  return DispatchMessageMap(WM_NOTIFY, header->code, LOWORD(wParam), header, result);
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+namespace standin {
+
+void SetFocusOwner(HWND dialog) { focusOwner = dialog; }
+
+HWND DialogOf(HWND window) {
+  while (window != nullptr && window->kind != Kind::dialog) window = window->parent;
+  return window;
+}
+
+HWND ChildById(HWND parent, int id) {
+  if (parent == nullptr) return nullptr;
+  for (const auto& child : parent->children)
+    if (LOWORD(child->id) == LOWORD(id)) return child.get();
+  return nullptr;
+}
+
+bool Takes(HWND window) { return window != nullptr && window->visible && window->enabled; }
+
+void SendCommand(HWND control, UINT code) {
+  if (CWnd* target = CWnd::FromHandle(control->parent))
+    target->OnCommand(MAKEWPARAM(control->id, code), reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT SendNotify(HWND control, NMHDR* header) {
+  LRESULT result = 0;
+  header->hwndFrom = control;
+  header->idFrom = static_cast<UINT_PTR>(control->id);
+  if (CWnd* target = CWnd::FromHandle(control->parent))
+    target->OnNotify(static_cast<WPARAM>(control->id), reinterpret_cast<LPARAM>(header), &result);
+  return result;
+}
+
+void SendDialogCommand(HWND dialog, int id) {
+  if (CWnd* target = CWnd::FromHandle(dialog)) target->OnCommand(MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+void SetFocusTo(HWND window) {
+  HWND dialog = DialogOf(window);
+  if (dialog != nullptr && (window == nullptr || Takes(window))) dialog->focus = window;
+}
+
+}  // namespace standin

@@ -1,0 +1,144 @@
+// The window model: templates and strings from the resource chain, message
+// maps, data exchange and the list view's notifications.
+#include <standin/resources.h>
+
+#include "DialogFixture.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+TEST_F(DialogTest, TheTemplateReadsBackFromTheCompiledScript) {
+  standin::DialogTemplate dialog;
+  ASSERT_TRUE(standin::LoadDialogTemplate(IDD_TEST, dialog));
+  EXPECT_EQ(dialog.caption, CString(L"テスト ダイアログ"));
+  EXPECT_EQ(dialog.pointSize, 9);
+  EXPECT_EQ(dialog.fontName, CString(L"ＭＳ Ｐゴシック"));
+  EXPECT_EQ(dialog.cx, 200);
+  EXPECT_EQ(dialog.cy, 120);
+  EXPECT_EQ(dialog.style, static_cast<DWORD>(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU));
+  struct Item {
+    int id;
+    const wchar_t* className;
+    const wchar_t* text;
+    short x, y, cx, cy;
+    DWORD style;
+  };
+  const DWORD child = WS_CHILD | WS_VISIBLE;
+  const Item items[] = {
+      {IDC_TEST_LIST, L"SysListView32", L"List1", 7, 7, 186, 50,
+       child | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP},
+      {IDC_TEST_PROMPT, L"Static", L"名前:", 7, 62, 40, 8, child | SS_LEFT | WS_GROUP},
+      {IDC_TEST_NAME, L"Edit", L"", 50, 60, 100, 12, child | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+      {IDC_TEST_YES, L"Button", L"はい", 7, 76, 50, 10, child | BS_AUTORADIOBUTTON},
+      {IDC_TEST_NO, L"Button", L"いいえ", 60, 76, 50, 10, child | BS_AUTORADIOBUTTON},
+      {IDC_TEST_HIDDEN, L"Button", L"隠れ", 7, 100, 30, 14, WS_CHILD | WS_TABSTOP},
+      {IDC_TEST_DISABLED, L"Button", L"無効", 40, 100, 30, 14, child | WS_DISABLED | WS_TABSTOP},
+      {IDOK, L"Button", L"OK", 90, 100, 50, 14, child | BS_DEFPUSHBUTTON | WS_TABSTOP},
+      {IDCANCEL, L"Button", L"キャンセル", 143, 100, 50, 14, child | WS_TABSTOP},
+      {IDC_STATIC, L"Static", L"注意： 二つ目のグループ", 7, 88, 150, 8, child | WS_GROUP},
+  };
+  ASSERT_EQ(dialog.items.size(), std::size(items));
+  for (size_t i = 0; i < std::size(items); ++i) {
+    const standin::DialogItemTemplate& got = dialog.items[i];
+    SCOPED_TRACE(items[i].id);
+    EXPECT_EQ(got.id, items[i].id);
+    EXPECT_EQ(got.className.CompareNoCase(items[i].className), 0);
+    EXPECT_EQ(got.text, CString(items[i].text));
+    EXPECT_EQ(got.x, items[i].x);
+    EXPECT_EQ(got.y, items[i].y);
+    EXPECT_EQ(got.cx, items[i].cx);
+    EXPECT_EQ(got.cy, items[i].cy);
+    EXPECT_EQ(got.style, items[i].style);
+  }
+  EXPECT_FALSE(standin::LoadDialogTemplate(IDD_MISSING, dialog));
+}
+
+TEST_F(DialogTest, StringsByNumberThroughTheModuleChain) {
+  CString text = L"unchanged";
+  ASSERT_TRUE(text.LoadString(IDS_TEST_FIRST));
+  EXPECT_EQ(text, CString(L"テスト文字列"));
+  ASSERT_TRUE(text.LoadString(IDS_TEST_BLOCK_END));
+  EXPECT_EQ(text, CString(L"last of its block"));
+  ASSERT_TRUE(text.LoadString(IDS_TEST_NEXT_BLOCK));
+  EXPECT_EQ(text, CString(L"first of the next block"));
+  EXPECT_FALSE(text.LoadString(IDS_TEST_FIRST + 1));
+  EXPECT_EQ(text, CString(L"first of the next block"));
+  FreeLibrary(module_);
+  module_ = nullptr;
+  EXPECT_FALSE(text.LoadString(IDS_TEST_FIRST));  // the module has left the chain
+}
+
+TEST_F(DialogTest, AMissingTemplateFailsTheDialogAsWindowsDoes) {
+  CTestDialog dialog(IDD_MISSING);
+  EXPECT_EQ(dialog.DoModal(), -1);
+  EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+TEST_F(DialogTest, MessageMapDispatchesEachKindOfNotification) {
+  CTestDialog dialog;
+  dialog.onInit = [](CTestDialog& d) {
+    d.list.InsertItem(0, L"a");
+    d.list.InsertItem(1, L"b");
+  };
+  INT_PTR result = 0;
+  RunScript(dialog, "select 1\ntype xy\nclick 1003\nclick 1004\nclick 1\n", result);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.log, (Log{"LVN_ITEMCHANGED 1 changed=8 0->3", "EN_CHANGE x", "EN_CHANGE xy", "BN_CLICKED yes",
+                             "BN_CLICKED no"}));
+  EXPECT_EQ(dialog.name, CString(L"xy"));  // OnOK read the controls back
+  EXPECT_EQ(dialog.list.m_hWnd, nullptr);  // detached when the dialog went
+}
+
+TEST_F(DialogTest, NotificationsRaisedDuringDataExchangeAreLockedOut) {
+  CTestDialog dialog;
+  dialog.onInit = [](CTestDialog& d) {
+    d.name = L"set by exchange";
+    d.UpdateData(FALSE);
+    d.log.push_back("exchanged: " + standin::EncodeUtf8(d.EditText().GetString()));
+    d.GetDlgItem(IDC_TEST_NAME)->SetWindowText(L"set directly");
+    AfxSetWindowText(d.GetDlgItem(IDC_TEST_NAME)->m_hWnd, L"set directly");  // the text it has: no change
+    d.EndDialog(IDCANCEL);
+  };
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.log, (Log{"exchanged: set by exchange", "EN_CHANGE set directly"}));
+}
+
+TEST_F(DialogTest, ItemChangedFollowsStateAndItemDataOnly) {
+  CTestDialog dialog;
+  dialog.onInit = [](CTestDialog& d) {
+    CListCtrl& list = d.list;
+    list.InsertItem(0, L"first");
+    list.InsertItem(1, L"second");
+    list.SetItemText(0, 1, L"value");  // sub-item text: nothing
+    list.SetItemData(0, 7);            // item data: notified
+    list.SetItemData(0, 7);            // no change: nothing
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);                                // no change: nothing
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);  // the first loses both first
+    d.log.push_back("selected " + std::to_string(list.GetNextItem(-1, LVNI_SELECTED)));
+    d.log.push_back("count " + std::to_string(list.GetSelectedCount()));
+    d.EndDialog(IDOK);
+  };
+  dialog.DoModal();
+  EXPECT_EQ(dialog.log,
+            (Log{"LVN_ITEMCHANGED 0 changed=4 0->0", "LVN_ITEMCHANGED 0 changed=8 0->3",
+                 "LVN_ITEMCHANGED 0 changed=8 3->0", "LVN_ITEMCHANGED 1 changed=8 0->3", "selected 1", "count 1"}));
+}
+
+TEST_F(DialogTest, AutomaticRadioButtonsCheckThemselvesAndClearTheirGroup) {
+  CTestDialog dialog;
+  std::vector<UINT> checks;
+  dialog.onInit = [&](CTestDialog& d) {
+    d.CheckDlgButton(IDC_TEST_YES, BST_CHECKED);  // sends nothing
+    checks = {d.IsDlgButtonChecked(IDC_TEST_YES), d.IsDlgButtonChecked(IDC_TEST_NO)};
+  };
+  INT_PTR result = 0;
+  std::string printed = RunScript(dialog, "click 1004\ndump\n", result);
+  EXPECT_EQ(checks, (std::vector<UINT>{BST_CHECKED, BST_UNCHECKED}));
+  EXPECT_EQ(dialog.log, (Log{"BN_CLICKED no"}));
+  EXPECT_NE(printed.find("control\t1003\tはい\t\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("control\t1004\tいいえ\tchecked,focused\n"), std::string::npos) << printed;
+}
+
+}  // namespace
