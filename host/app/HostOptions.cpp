@@ -20,10 +20,13 @@ const char* const usageText =
     "                        name such as CP932 (default: the locale's)\n"
     "  --open-with PROGRAM   program that opens the start page, run with its path\n"
     "                        (default: xdg-open when installed; empty: print the path)\n"
+    "  --ui tty|script       front end of the dialog (default: tty on a terminal)\n"
+    "  --script FILE         actions for the script front end (default: standard input)\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
-    "Exit status: 0 after a run, 1 when the host fails, 2 for bad usage.\n";
+    "Exit status: 0 after a run, 1 when the host fails, 2 for bad usage or a\n"
+    "script line that cannot be carried out.\n";
 
 namespace {
 
@@ -38,6 +41,8 @@ enum OptionId {
   registryId,
   codepageId,
   openWithId,
+  uiId,
+  scriptId,
   helpId,
   versionId
 };
@@ -54,6 +59,8 @@ const option longOptions[] = {
     {"registry", required_argument, nullptr, registryId},
     {"codepage", required_argument, nullptr, codepageId},
     {"open-with", required_argument, nullptr, openWithId},
+    {"ui", required_argument, nullptr, uiId},
+    {"script", required_argument, nullptr, scriptId},
     {"help", no_argument, nullptr, helpId},
     {"version", no_argument, nullptr, versionId},
     {nullptr, 0, nullptr, 0},
@@ -79,6 +86,14 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
       case pluginId: options.plugin = optarg; break;
       case registryId: options.registry = optarg; break;
       case codepageId: options.codepage = optarg; break;
+      case uiId:
+        options.ui = optarg;
+        if (options.ui != "tty" && options.ui != "script") {
+          error = "--ui takes tty or script, not " + options.ui;
+          return ParseOutcome::usageError;
+        }
+        break;
+      case scriptId: options.script = optarg; break;
       case openWithId:
         options.openerGiven = true;
         options.opener = optarg;

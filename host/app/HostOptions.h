@@ -15,6 +15,8 @@ struct HostOptions {
   std::string codepage;
   bool openerGiven = false;
   std::string opener;
+  std::string ui;      // "tty", "script", or empty: tty on a terminal
+  std::string script;  // empty: standard input
 };
 
 enum class ParseOutcome { run, help, version, usageError };

@@ -1,5 +1,7 @@
 // searchreg-host: plays the authoring application around the plug-in.
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include <HostFunctionTable.h>
 #include <afxwin.h>
+#include <standin/frontend.h>
 #include <standin/modules.h>
 #include <standin/text.h>
 
@@ -117,7 +120,19 @@ int Run(const HostOptions& options) {
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
   settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
 
+  std::FILE* script = nullptr;
+  bool tty = options.ui == "tty" || (options.ui.empty() && options.script.empty() && isatty(STDIN_FILENO));
+  if (tty) {
+    standin::UseTtyFrontEnd();
+  } else {
+    script = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
+    if (script == nullptr) return Fail("cannot read the script " + options.script + ": " + std::strerror(errno));
+    standin::UseScriptFrontEnd(script, stdout);
+  }
+
   int status = RunPlugin(options, pluginPath);
+  if (script != nullptr && script != stdin) std::fclose(script);
+  if (standin::ScriptFailed()) return exitUsage;
   std::string registryError = host::TakeRegistryWriteError();
   if (!registryError.empty()) return Fail("the values entered were not remembered: " + registryError);
   return status;

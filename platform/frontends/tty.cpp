@@ -6,6 +6,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -150,9 +151,13 @@ class TtyFrontEnd : public FrontEnd {
   }
 
  private:
+  // The screen goes to the controlling terminal, so that what the program
+  // prints on standard output stays apart.
   void Open() {
     if (depth_++ > 0) return;
-    initscr();
+    terminal_ = std::fopen("/dev/tty", "r+");
+    screen_ = newterm(nullptr, terminal_ != nullptr ? terminal_ : stdout, terminal_ != nullptr ? terminal_ : stdin);
+    set_term(screen_);
     cbreak();
     noecho();
     nonl();
@@ -165,6 +170,10 @@ class TtyFrontEnd : public FrontEnd {
   void Close() {
     if (--depth_ > 0) return;
     endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    if (terminal_ != nullptr) std::fclose(terminal_);
+    terminal_ = nullptr;
   }
 
   void Draw(HWND dialog) {
@@ -229,7 +238,9 @@ class TtyFrontEnd : public FrontEnd {
       }
       case Kind::pushButton: {
         bool isDefault = (control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-        CString label = (isDefault ? L"<" : L"[") + (L" " + control->text + L" ") + (isDefault ? L">" : L"]");
+        CString open = isDefault ? L"<" : L"[", close = isDefault ? L">" : L"]";
+      CString label = open + L" " + control->text + L" " + close;
+      if (Columns(label) > width) label = open + control->text + close;  // narrow buttons lose the padding
         int labelWidth = std::min(Columns(label), width);
         Put(row, column + (width - labelWidth) / 2, label, labelWidth, (focused ? A_REVERSE : A_NORMAL) | dim);
         break;
@@ -367,6 +378,8 @@ class TtyFrontEnd : public FrontEnd {
   }
 
   int depth_ = 0;
+  std::FILE* terminal_ = nullptr;
+  SCREEN* screen_ = nullptr;
   HWND dialog_ = nullptr;
   Layout layout_;
   std::map<HWND, int> scroll_;

@@ -1,0 +1,29 @@
+// Runs the test dialog on the terminal, for the tty front end's test; prints
+// how it ended.
+#include <clocale>
+#include <cstdio>
+
+#include <afxwin.h>
+#include <standin/frontend.h>
+#include <standin/text.h>
+
+#include "TestDialog.h"
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  AfxWinInit();
+  HMODULE module = LoadLibraryW(standin::DecodeUtf8(DIALOG_MODULE).c_str());
+  if (module == nullptr) return 1;
+  standin::UseTtyFrontEnd();
+  CTestDialog dialog;
+  dialog.onInit = [](CTestDialog& d) {
+    d.list.InsertItem(0, L"日本語");
+    d.list.SetItemText(0, 1, L"x");
+    d.list.InsertItem(1, L"abcdef");
+    d.list.SetItemText(1, 1, L"y");
+  };
+  INT_PTR result = dialog.DoModal();
+  std::printf("result %d name=%s\n", static_cast<int>(result), standin::EncodeUtf8(dialog.name.GetString()).c_str());
+  FreeLibrary(module);
+  return 0;
+}
