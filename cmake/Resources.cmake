@@ -16,6 +16,9 @@ function(searchreg_add_resources target rc)
     COMMENT "Compiling resources ${rc}"
     VERBATIM)
   file(WRITE ${asm} ".section .rsrc,\"a\"\n.incbin \"${res}\"\n.section .note.GNU-stack,\"\",@progbits\n")
+  # The target may live in another folder, where this command is not seen.
+  add_custom_target(${target}_${name}_res DEPENDS ${res})
+  add_dependencies(${target} ${target}_${name}_res)
   set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${res})
   target_sources(${target} PRIVATE ${asm})
 endfunction()

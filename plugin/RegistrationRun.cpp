@@ -5,6 +5,7 @@
 
 #include "RegistrationRun.h"
 #include "VlySearchRegist.h"
+#include "VlySearchRegistDlg.h"
 
 void runRegistrationForSite(CHostSite* site) {
   CString url;
@@ -17,4 +18,10 @@ void runRegistrationForSite(CHostSite* site) {
   runRegistration(url, comment);
 }
 
-void runRegistration(const CString& defaultUrl, const CString& defaultComment) { CVlySearchRegist catalogue; }
+void runRegistration(const CString& defaultUrl, const CString& defaultComment) {
+  CVlySearchRegist catalogue;
+  CVlySearchRegistDlg dialog(&catalogue, defaultUrl, defaultComment, NULL);
+  if (dialog.DoModal() == IDOK) {
+    catalogue.applyInputs();
+  }
+}

@@ -20,6 +20,9 @@ STANDIN_API int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
 // modules; NULL when none does.
 STANDIN_API HINSTANCE AfxFindResourceHandle(LPCTSTR name, LPCTSTR type);
 
+// Marks message handlers, as the class library's code does.
+#define afx_msg
+
 // Message maps.
 
 class CCmdTarget;

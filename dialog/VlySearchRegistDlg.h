@@ -1,0 +1,57 @@
+// The settings dialog: one row per distinct visible field name, edited in
+// the edit box or with two choice buttons; OK remembers every row and
+// fills the catalogue's inputs.
+#pragma once
+
+#include "stdafx.h"
+
+#include <VlyAccListCtrl.h>
+
+#include "VlySearchRegist.h"
+#include "resource.h"
+
+class CVlySearchRegistDlg : public CDialog {
+ public:
+  enum { IDD = IDD_SEARCHREGIST };
+
+  CVlySearchRegistDlg(CVlySearchRegist* catalogue, const CString& defaultUrl, const CString& defaultComment,
+                      CWnd* parent = NULL);
+  virtual ~CVlySearchRegistDlg();
+
+  // The registry key of the remembered values.
+  CString getSettingsKeyPath();
+  // The row standing for the field's name, added when it is the first of
+  // its name; -1 for a hidden field.
+  int addFieldRow(int& rowsAdded, SEARCHFIELD* field);
+  // Loads a row into the value editor.
+  void showRow(int row);
+
+  CVlyAccListCtrl fieldList;
+  CString valueText;
+  CString promptText;
+  CWnd* choiceButton1;
+  CWnd* choiceButton2;
+  CWnd* valueEdit;
+  CVlySearchRegist* catalogue;
+  SEARCHFIELD* currentField;
+  int currentRow;
+  CString defaultUrl;
+  CString defaultComment;
+
+ protected:
+  virtual void DoDataExchange(CDataExchange* pDX);
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+
+  afx_msg void OnValueEditChange();
+  afx_msg void OnFieldListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnChoice1Clicked();
+  afx_msg void OnChoice2Clicked();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool isTwoChoice(SEARCHFIELD* field) { return field->type.CompareNoCase(L"radio") == 0; }
+  void checkChoice(CWnd* button, bool checked) {
+    CheckDlgButton(button->GetDlgCtrlID(), checked ? BST_CHECKED : BST_UNCHECKED);
+  }
+};

@@ -1,0 +1,5 @@
+#include <VlyAccListCtrl.h>
+
+CVlyAccListCtrl::CVlyAccListCtrl() = default;
+
+CVlyAccListCtrl::~CVlyAccListCtrl() = default;
