@@ -8,22 +8,10 @@
 #include <KzcCommon.h>
 #include <KzcFileFind.h>
 
+#include "DocumentScope.h"
 #include "VlySearchRegist.h"
 
 namespace {
-
-// Hands the document back to its DOM on every way out of the loader.
-class DocumentScope {
- public:
-  DocumentScope(DOM* dom, Document* document) : dom_(dom), document_(document) {}
-  ~DocumentScope() { dom_->deleteDocument(document_); }
-  DocumentScope(const DocumentScope&) = delete;
-  DocumentScope& operator=(const DocumentScope&) = delete;
-
- private:
-  DOM* dom_;
-  Document* document_;
-};
 
 // The element's first child when that is text; otherwise target stays.
 void readElementText(Node* element, CString& target) {
@@ -74,7 +62,7 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
   if (dom == NULL) return NULL;
   Document* document = DOMImpl::createDocument(L"searchregist");
   if (document == NULL) return NULL;
-  DocumentScope scope(dom, document);
+  CDocumentScope scope(dom, document);
   document->enableRecord(false);
 
   UINT length = static_cast<UINT>(file.GetLength());

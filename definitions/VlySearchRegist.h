@@ -5,6 +5,7 @@
 
 #include "SearchRecords.h"
 
+class DOM;
 class Node;
 
 class CVlySearchRegist {
@@ -26,6 +27,19 @@ class CVlySearchRegist {
   // Sets the field's choices from "label:value,label:value", or leaves them.
   void parseSelect(CString select, SEARCHFIELD* field);
 
+  // Publishes the output folder: the template files, navi.htm, regist.htm,
+  // and opens index.htm.
+  void publish();
+  void copyTemplateFiles();
+  void clearReadOnly(LPCTSTR path);
+  void writeRegistrationPage(DOM* dom);
+  void updateNavigationPage();
+
   CTypedPtrArray<CPtrArray, SEARCHINFO*> sites;
   CTypedPtrArray<CPtrArray, INPUTDATA*> inputs;
+
+ private:
+  // The engineer's DOM when the host has an engineer, even a null one;
+  // else the global DOM.
+  static DOM* selectDomService();
 };

@@ -23,5 +23,6 @@ void runRegistration(const CString& defaultUrl, const CString& defaultComment) {
   CVlySearchRegistDlg dialog(&catalogue, defaultUrl, defaultComment, NULL);
   if (dialog.DoModal() == IDOK) {
     catalogue.applyInputs();
+    catalogue.publish();
   }
 }

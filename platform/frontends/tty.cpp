@@ -239,8 +239,8 @@ class TtyFrontEnd : public FrontEnd {
       case Kind::pushButton: {
         bool isDefault = (control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         CString open = isDefault ? L"<" : L"[", close = isDefault ? L">" : L"]";
-      CString label = open + L" " + control->text + L" " + close;
-      if (Columns(label) > width) label = open + control->text + close;  // narrow buttons lose the padding
+        CString label = open + L" " + control->text + L" " + close;
+        if (Columns(label) > width) label = open + control->text + close;  // narrow buttons lose the padding
         int labelWidth = std::min(Columns(label), width);
         Put(row, column + (width - labelWidth) / 2, label, labelWidth, (focused ? A_REVERSE : A_NORMAL) | dim);
         break;

@@ -64,7 +64,10 @@ BOOL CFileException::GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpCont
       L"read past the end of the file",
   };
   int cause = m_cause >= none && m_cause <= endOfFile ? m_cause : genericException;
-  CString message = causes[cause];
+  // The causes lump some errors together: a few are worth their own words.
+  CString message = m_lOsError == ERROR_FILE_TOO_LARGE  ? L"the file is too large"
+                    : m_lOsError == ERROR_WRITE_PROTECT ? L"the medium is write-protected"
+                                                        : causes[cause];
   if (!m_strFileName.IsEmpty()) message = m_strFileName + L": " + message;
   return CopyMessage(message, error, maxError);
 }

@@ -1,0 +1,29 @@
+// What both pages share: records' strings for the DOM, and the encoded
+// markup written to an open file.
+#pragma once
+
+#include "stdafx.h"
+
+#include <cstring>
+#include <string>
+
+#include <CodeConv.h>
+#include <Dom.h>
+
+inline std::wstring wide(const CString& text) { return std::wstring(text.GetString(), text.GetLength()); }
+
+inline Element* createElementWith(Document* document, const wchar_t* tag, const wchar_t* name = NULL,
+                                  const CString& value = CString()) {
+  Element* element = document->createElement(tag);
+  if (name != NULL) element->setAttribute(name, wide(value));
+  return element;
+}
+
+// Writes the markup in UTF-8 (charset 4) or the ANSI code page (0), with
+// CR LF line ends, up to the encoder's terminating zero.
+inline void writeMarkup(CFile& file, const std::wstring& markup, int charset) {
+  CodeConv encoder;
+  const char* bytes = encoder.Export(markup.c_str(), static_cast<int>(markup.length()), charset, 4);
+  file.Write(bytes, static_cast<UINT>(strlen(bytes)));
+  file.Close();
+}

@@ -1,0 +1,46 @@
+// Whole runs of searchreg-host that publish: the output folder's files, the
+// opener, and file errors reported by the host program.
+#include "HostRun.h"
+
+namespace {
+
+class PublishRun : public HostRun {
+ protected:
+  void SetUp() override {
+    folder_.Write("templates/index.htm", "<HTML><FRAMESET><FRAME name=result></FRAMESET></HTML>");
+    folder_.Write("templates/navi.htm", "<HTML><BODY><TABLE><TR><TD>old</TD></TR></TABLE></BODY></HTML>");
+    AddSite("a.xml", Site("A", Param("url", "URL") +
+                                   Param("pad", "P", "hidden=\"yes\" default=\"" + std::string(100000, 'x') + "\"")));
+  }
+};
+
+TEST_F(PublishRun, OkPublishesThePagesAndOpensTheStartPage) {
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "end\t1\nopen: " + (folder_ / "out/index.htm").string() + "\n");
+  EXPECT_NE(ReadFile(folder_ / "out/navi.htm").find("https://e.example.org/"), std::string::npos);
+  EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("value=\"https://e.example.org/\""), std::string::npos);
+}
+
+TEST_F(PublishRun, CancelPublishesNothing) {
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 2\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "end\t2\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "out"));
+}
+
+TEST_F(PublishRun, AWriteThatFailsAfterTheOpenIsReported) {
+  // Files may not grow past 64 KiB: the registry, the copy and navi.htm fit, regist.htm does not.
+  std::filesystem::path script = folder_.Write("ok.txt", "select 0\ntype https://e.example.org/\nclick 1\n");
+  std::string command = "trap '' XFSZ; ulimit -f 64; exec '" + std::string(HOST_PROGRAM) + "' --plugin '" + PLUGIN_PATH +
+                        "' --template '" + (folder_ / "templates").string() + "' --output '" +
+                        (folder_ / "out").string() + "' --registry '" + registry_.string() +
+                        "' --ui script --script '" + script.string() + "' --open-with ''";
+  ProgramResult run = RunProgram({"/bin/bash", "-c", command});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: " + (folder_ / "out/regist.htm").string() + ": the file is too large\n");
+  EXPECT_EQ(run.out, "end\t1\n");  // the start page was not opened
+  EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+}
+
+}  // namespace
