@@ -8,7 +8,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-mingw-w64-x86-64 clang libclang-rt-14-dev
   valgrind tmux sqlite3 libxml2-utils
+  chromium
 )
+# Node.js may come from elsewhere than Debian: only a missing one is installed.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
