@@ -6,6 +6,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -75,7 +76,7 @@ Layout Arrange(HWND dialog) {
     double factor = static_cast<double>(available) / interiorRows;
     for (size_t i = 0; i < layout.controls.size(); ++i) {
       Placement& placement = layout.controls[i];
-      placement.rows = std::max(1, static_cast<int>(placement.rows * factor));
+      placement.rows = std::max(1, static_cast<int>(std::ceil(placement.rows * factor)));
       placement.row = static_cast<int>(placement.row * factor);
       for (size_t j = 0; j < i; ++j) {
         const Placement& earlier = layout.controls[j];
