@@ -6,11 +6,15 @@ set -euo pipefail
 runner=$1
 command -v tmux >/dev/null || { echo "tmux is missing: scripts/install-deps.sh installs it" >&2; exit 1; }
 
-socket=searchreg-tty-$$
 out=$(mktemp)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -f "$out"' EXIT
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 24 \
-  "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$runner' > '$out'; sleep 60"
+trap 'for s in searchreg-tty-$$-1 searchreg-tty-$$-2; do tmux -L "$s" kill-server 2>/dev/null || true; done; rm -f "$out"' EXIT
+# Runs the dialog in a terminal of that size, on a tmux server of its own.
+start() {
+  socket=searchreg-tty-$$-$1
+  tmux -L "$socket" -f /dev/null new-session -d -x "$2" -y "$3" \
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$runner' > '$out'; sleep 60"
+}
+start 1 80 24
 
 screen() { tmux -L "$socket" capture-pane -p; }
 cursor() { tmux -L "$socket" display -p '#{cursor_x},#{cursor_y}'; }
@@ -48,4 +52,14 @@ expect_cursor "33,11"
 tmux -L "$socket" send-keys Escape
 for _ in $(seq 100); do grep -q result "$out" && break; sleep 0.05; done
 [[ $(cat "$out") == "result 2 name=" ]] || fail "ended with: $(cat "$out")"
+
+# A terminal far too small: the dialog is cut off with a hint and still works.
+: > "$out"
+start 2 30 8
+wait_for "terminal too small"
+tmux -L "$socket" send-keys Tab
+tmux -L "$socket" send-keys -l "ok"
+tmux -L "$socket" send-keys Enter
+for _ in $(seq 100); do grep -q result "$out" && break; sleep 0.05; done
+[[ $(cat "$out") == "result 1 name=ok" ]] || fail "small terminal ended with: $(cat "$out")"
 echo "tty front end: ok"

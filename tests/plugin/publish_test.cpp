@@ -276,6 +276,16 @@ TEST_F(Publish, TheCopyIsFlatAndTheStartPageOpenedWhenItIsAFile) {
   EXPECT_EQ(Opened(), (folder_ / "out/index.htm").string() + "\n");  // the folder was not opened
 }
 
+TEST_F(Publish, ARegistrationPageThatCannotBeWrittenIsSkipped) {
+  folder_.Write("templates/index.htm", "<HTML></HTML>");
+  std::filesystem::create_directories(folder_ / "out/regist.htm");
+  CVlySearchRegist catalogue;
+  AddSite(catalogue, L"S");
+  catalogue.publish();
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "out/regist.htm"));
+  EXPECT_EQ(Opened(), (folder_ / "out/index.htm").string() + "\n");  // the start page still opens
+}
+
 TEST_F(Publish, TheDomServiceDecidesWhatIsGenerated) {
   struct Case {
     const char* what;
