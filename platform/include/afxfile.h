@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "afxexcept.h"
 
@@ -31,15 +32,19 @@ class STANDIN_API CFile : public CObject {
   ~CFile() override;
 
   // FALSE when the path cannot be opened or is not a regular file; the
-  // cause goes into *error when given.
+  // cause goes into *error when given. Opening for writing with
+  // modeCreate (and no modeNoTruncate) writes a new file beside the old
+  // one, which takes its place on Close: a process that dies before never
+  // leaves a half-written file. A read-only file refuses it, as on Windows.
   virtual BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = NULL);
   // Reads up to count bytes, fewer only at the end of the file.
   virtual UINT Read(void* buffer, UINT count);
   virtual void Write(const void* buffer, UINT count);
   virtual ULONGLONG GetLength() const;
   virtual ULONGLONG Seek(LONGLONG offset, UINT from);
+  // Closes; a file being replaced takes its destination's place now.
   virtual void Close();
-  // Closes without throwing.
+  // Closes without throwing; a replacement is dropped, the old file stays.
   virtual void Abort();
   virtual CString GetFilePath() const { return m_strFileName; }
 
@@ -48,6 +53,9 @@ class STANDIN_API CFile : public CObject {
 
   int m_fd = -1;
   CString m_strFileName;
+  std::string m_replacing;  // the destination and the new file written in its place
+  std::string m_temporary;
+  int m_exceptionsAtOpen = 0;
 };
 
 class STANDIN_API CFileFind : public CObject {

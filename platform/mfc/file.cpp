@@ -1,5 +1,6 @@
 // CFile over a file descriptor.
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,14 +23,63 @@ int OpenMode(UINT flags) {
   return mode | O_NONBLOCK;
 }
 
+bool Replaces(UINT flags) {
+  return (flags & CFile::modeCreate) && !(flags & CFile::modeNoTruncate) && (flags & 0x3) != CFile::modeRead;
+}
+
+// A new file beside path, with the mode the destination has or a new file
+// would get; -1 with errno when path cannot be replaced.
+int CreateReplacement(const std::string& path, std::string& temporary) {
+  struct stat existing;
+  mode_t mode;
+  if (stat(path.c_str(), &existing) == 0) {
+    if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) {
+      errno = EACCES;
+      return -1;
+    }
+    mode = existing.st_mode & 07777;
+  } else {
+    if (errno != ENOENT) return -1;
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  size_t slash = path.rfind('/');
+  temporary = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
+              path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd >= 0 && fchmod(fd, mode) != 0) {
+    int error = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
-CFile::~CFile() { Abort(); }
+// As MFC's, the destructor closes the file; while an exception unwinds the
+// stack the replacement is dropped instead, the old file left as it was.
+CFile::~CFile() {
+  if (m_fd < 0) return;
+  if (std::uncaught_exceptions() > m_exceptionsAtOpen) {
+    Abort();
+    return;
+  }
+  try {
+    Close();
+  } catch (CException* e) {
+    e->Delete();
+  }
+}
 
 BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
   Abort();
   std::string path = standin::NativePath(fileName);
-  int fd = open(path.c_str(), OpenMode(openFlags), 0666);
+  std::string temporary;
+  int fd = Replaces(openFlags) ? CreateReplacement(path, temporary) : open(path.c_str(), OpenMode(openFlags), 0666);
   int failure = fd < 0 ? errno : 0;
   struct stat info;
   if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
@@ -55,6 +105,11 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
   }
   m_fd = fd;
   m_strFileName = fileName;
+  m_exceptionsAtOpen = std::uncaught_exceptions();
+  if (!temporary.empty()) {
+    m_replacing = path;
+    m_temporary = temporary;
+  }
   return TRUE;
 }
 
@@ -101,13 +156,25 @@ void CFile::Close() {
   if (m_fd < 0) return;
   int fd = m_fd;
   m_fd = -1;
+  std::string temporary = std::move(m_temporary);
+  std::string destination = std::move(m_replacing);
+  m_temporary.clear();
+  m_replacing.clear();
   // A delayed write error (a full disk on some file systems) shows up here.
-  if (close(fd) != 0 && errno != EINTR) ThrowLastError();
+  bool closed = close(fd) == 0 || errno == EINTR;
+  if (closed && (temporary.empty() || rename(temporary.c_str(), destination.c_str()) == 0)) return;
+  int error = errno;
+  if (!temporary.empty()) unlink(temporary.c_str());
+  errno = error;
+  ThrowLastError();
 }
 
 void CFile::Abort() {
   if (m_fd >= 0) close(m_fd);
   m_fd = -1;
+  if (!m_temporary.empty()) unlink(m_temporary.c_str());
+  m_temporary.clear();
+  m_replacing.clear();
 }
 
 void CFile::ThrowLastError() const {

@@ -36,6 +36,39 @@ TEST(CFile, WritesReadsAndTruncates) {
   EXPECT_EQ(file.Read(bytes, sizeof bytes), 0u);
 }
 
+TEST(CFile, ARewriteReplacesTheFileOnlyWhenItCloses) {
+  TempFolder folder;
+  std::filesystem::path page = folder.Write("navi.htm", "old page");
+  chmod(page.c_str(), 0640);
+  CString path = Wide(page);
+  try {
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+    file.Write("half a", 6);
+    EXPECT_EQ(ReadFile(page), "old page");  // the new page is written beside it
+    AfxThrowFileException(CFileException::diskFull, ERROR_DISK_FULL, path);
+  } catch (CFileException* e) {
+    e->Delete();
+  }
+  EXPECT_EQ(ReadFile(page), "old page");
+  {
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeWrite));
+    file.Write("new page", 8);
+    file.Close();
+  }
+  EXPECT_EQ(ReadFile(page), "new page");
+  EXPECT_EQ(ModeBits(page), 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);  // nothing left beside it
+
+  chmod(page.c_str(), 0444);  // read-only: refused, even to root, as Windows refuses it
+  CFile file;
+  CFileException error;
+  EXPECT_FALSE(file.Open(path, CFile::modeCreate | CFile::modeWrite, &error));
+  EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+  EXPECT_EQ(ReadFile(page), "new page");
+}
+
 TEST(CFile, RefusesWhatIsNotAFileWithoutBlocking) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "folder.xml");
@@ -56,6 +89,10 @@ TEST(CFile, RefusesWhatIsNotAFileWithoutBlocking) {
     EXPECT_FALSE(file.Open(Wide(folder / c.name), CFile::modeRead, &error)) << c.name;
     EXPECT_EQ(error.m_cause, c.cause) << c.name;
     EXPECT_EQ(error.m_strFileName, Wide(folder / c.name));
+  }
+  for (const char* name : {"folder.xml", "fifo.xml"}) {
+    CFile file;
+    EXPECT_FALSE(file.Open(Wide(folder / name), CFile::modeCreate | CFile::modeWrite)) << name;
   }
 }
 
