@@ -5,6 +5,11 @@ function(searchreg_target_defaults target)
   if(SEARCHREG_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(SEARCHREG_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
   if(SEARCHREG_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)

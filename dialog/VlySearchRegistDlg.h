@@ -16,7 +16,7 @@ class CVlySearchRegistDlg : public CDialog {
 
   CVlySearchRegistDlg(CVlySearchRegist* catalogue, const CString& defaultUrl, const CString& defaultComment,
                       CWnd* parent = NULL);
-  virtual ~CVlySearchRegistDlg();
+  ~CVlySearchRegistDlg() override;
 
   // The registry key of the remembered values.
   CString getSettingsKeyPath();
@@ -39,9 +39,9 @@ class CVlySearchRegistDlg : public CDialog {
   CString defaultComment;
 
  protected:
-  virtual void DoDataExchange(CDataExchange* pDX);
-  virtual BOOL OnInitDialog();
-  virtual void OnOK();
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
 
   afx_msg void OnValueEditChange();
   afx_msg void OnFieldListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);

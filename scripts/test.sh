@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test, in the normal and in the sanitizer build.
+# Builds and runs every test: the normal build, the sanitizer build, and the
+# fuzz targets (clang), each for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -7,7 +8,7 @@ scripts/install-deps.sh
 werror=OFF
 [[ ${CI:-} == true ]] && werror=ON
 jobs=$(nproc)
-for preset in default asan; do
+for preset in default asan fuzz; do
   cmake --preset "$preset" -DSEARCHREG_WERROR="$werror"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"

@@ -45,6 +45,29 @@ void Escape(const std::wstring& text, bool attribute, std::wstring& out) {
   }
 }
 
+// Comment text cannot hold "--" nor end with "-"; XML processing-instruction
+// data cannot hold "?>": a space keeps the two characters apart.
+std::wstring Separated(std::wstring text, const std::wstring& pair, bool trailingDash) {
+  for (size_t at = 0; (at = text.find(pair, at)) != std::wstring::npos; at += 2) text.insert(at + 1, L" ");
+  if (trailingDash && !text.empty() && text.back() == L'-') text += L' ';
+  return text;
+}
+
+// A document type's identifier, in whichever quotes it does not hold.
+std::wstring Quoted(const std::wstring& id) {
+  return id.find(L'"') == std::wstring::npos ? L"\"" + id + L"\"" : L"'" + id + L"'";
+}
+
+// Recovery can keep an element whose name HTML's parser would read as
+// text ("<4>"): such tags are left out, their content written.
+bool IsHtmlName(const std::wstring& name) {
+  auto letter = [](wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); };
+  if (name.empty() || !letter(name[0])) return false;  // "<" and a letter start a tag
+  return std::all_of(name.begin(), name.end(), [&](wchar_t c) {
+    return letter(c) || (c >= L'0' && c <= L'9') || c == L'-' || c == L'_' || c == L'.';  // ':' would split it
+  });
+}
+
 class Writer {
  public:
   Writer(const Document& document, std::wstring& out) : html_(document.isHTML()), out_(out) {}
@@ -54,25 +77,35 @@ class Writer {
     switch (node.getNodeType()) {
       case Node::ELEMENT_NODE: return OpenElement(static_cast<const Element&>(node));
       case Node::TEXT_NODE: WriteText(static_cast<const Text&>(node)); break;
-      case Node::COMMENT_NODE: out_ += L"<!--" + static_cast<const Comment&>(node).getData() + L"-->"; break;
+      case Node::COMMENT_NODE:
+        out_ += L"<!--" + Separated(static_cast<const Comment&>(node).getData(), L"--", true) + L"-->";
+        break;
       case Node::PROCESSING_INSTRUCTION_NODE:
-        out_ += L"<?" + node.getNodeName() + L" " + static_cast<const ProcessingInstruction&>(node).getData() +
+        // Recovery can make a broken XML declaration an instruction named
+        // "xml"; written back it would be a declaration again.
+        if (EqualsUpper(node.getNodeName(), L"XML")) break;
+        out_ += L"<?" + node.getNodeName() + L" " + PiData(static_cast<const ProcessingInstruction&>(node).getData()) +
                 (html_ ? L">" : L"?>");
         break;
-      case Node::DOCUMENT_TYPE_NODE: WriteDocumentType(static_cast<const DocumentType&>(node)); break;
+      case Node::DOCUMENT_TYPE_NODE:
+        // Recovery keeps a declaration without a name, which cannot be written.
+        if (!node.getNodeName().empty()) WriteDocumentType(static_cast<const DocumentType&>(node));
+        break;
       default: break;
     }
     return false;
   }
 
   void Close(const Node& node) {
-    if (node.getNodeType() != Node::ELEMENT_NODE) return;
+    if (node.getNodeType() != Node::ELEMENT_NODE || (html_ && !IsHtmlName(node.getNodeName()))) return;
     if (node.getFirstChild() == nullptr && (html_ ? IsVoidElement(node.getNodeName()) : true)) return;
     out_ += L"</" + node.getNodeName() + L">";
   }
 
  private:
   bool OpenElement(const Element& element) {
+    bool empty = element.getFirstChild() == nullptr;
+    if (html_ && !IsHtmlName(element.getNodeName())) return !empty;
     out_ += L'<';
     out_ += element.getNodeName();
     for (const auto& [name, value] : element.attributes()) {
@@ -82,31 +115,50 @@ class Writer {
       Escape(value, true, out_);
       out_ += L'"';
     }
-    bool empty = element.getFirstChild() == nullptr;
     out_ += empty && !html_ ? L"/>" : L">";
     return !empty;
   }
 
   void WriteText(const Text& text) {
     std::wstring data = text.getTextData();
-    // Script and style content is raw text in HTML; escaping it would change
-    // the script. Only a text that could end the element early is escaped.
-    if (html_ && IsRawTextParent(&text) && data.find(L"</") == std::wstring::npos &&
-        data.find(L'\0') == std::wstring::npos)
-      out_ += data;
-    else
-      Escape(data, false, out_);
+    // Script and style content is raw text in HTML: escaping it would change
+    // the script. It ends only at its own end tag, which raw text cannot hold.
+    if (html_ && IsRawTextParent(&text) && !HoldsEndTag(data, text.getParentNode()->getNodeName())) {
+      for (wchar_t c : data) out_ += c == L'\0' ? L'\xFFFD' : c;
+      return;
+    }
+    Escape(data, false, out_);
+  }
+
+  static bool HoldsEndTag(const std::wstring& data, const std::wstring& element) {
+    for (size_t at = data.find(L"</"); at != std::wstring::npos; at = data.find(L"</", at + 1))
+      if (EqualsUpper(Upper(data.substr(at + 2, element.size())), Upper(element))) return true;
+    return false;
+  }
+
+  static std::wstring Upper(std::wstring name) {
+    for (wchar_t& c : name)
+      if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    return name;
   }
 
   void WriteDocumentType(const DocumentType& type) {
     out_ += L"<!DOCTYPE " + type.getNodeName();
     if (!type.getPublicId().empty()) {
-      out_ += L" PUBLIC \"" + type.getPublicId() + L"\"";
-      if (!type.getSystemId().empty()) out_ += L" \"" + type.getSystemId() + L"\"";
+      out_ += L" PUBLIC " + Quoted(type.getPublicId());
+      if (!type.getSystemId().empty()) out_ += L" " + Quoted(type.getSystemId());
     } else if (!type.getSystemId().empty()) {
-      out_ += L" SYSTEM \"" + type.getSystemId() + L"\"";
+      out_ += L" SYSTEM " + Quoted(type.getSystemId());
     }
     out_ += L">\n";
+  }
+
+  // HTML ends an instruction at its first ">", which its data cannot hold.
+  std::wstring PiData(std::wstring data) const {
+    if (!html_) return Separated(data, L"?>", false);
+    for (wchar_t& c : data)
+      if (c == L'>') c = L' ';
+    return data;
   }
 
   bool html_;
@@ -127,7 +179,7 @@ std::wstring Document::getMarkup() const {
     writer.Close(*node);
     while (node->getNextSibling() == nullptr) {
       node = node->getParentNode();
-      if (node == this) return out + L"\n";
+      if (node == this) return out.empty() ? out : out + L"\n";
       writer.Close(*node);
     }
     node = node->getNextSibling();
