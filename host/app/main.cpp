@@ -112,6 +112,10 @@ int Run(const HostOptions& options) {
   std::error_code error;
   fs::create_directories(options.outputFolder, error);
   if (error) return Fail("cannot create the output folder " + options.outputFolder + ": " + error.message());
+  // The plug-in passes over pages it cannot write; a folder that takes none
+  // would publish nothing without a word.
+  if (access(options.outputFolder.c_str(), W_OK | X_OK) != 0)
+    return Fail("cannot write to the output folder " + options.outputFolder + ": " + std::strerror(errno));
 
   host::Settings& settings = host::CurrentSettings();
   settings.templateFolder = FolderSetting(templateFolder);

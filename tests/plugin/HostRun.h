@@ -117,6 +117,7 @@ class HostRun : public ::testing::Test {
   void Remember(const std::map<std::string, std::string>& values) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(registry_.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);  // as the host keeps it
     sqlite3_exec(db,
                  "CREATE TABLE IF NOT EXISTS registry(key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE "
                  "NOCASE, value TEXT NOT NULL, PRIMARY KEY(key, name))",

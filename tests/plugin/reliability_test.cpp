@@ -1,0 +1,272 @@
+// Hostile inputs and faults around whole runs of searchreg-host: bad files
+// are passed over, nothing hangs, the registry keeps what was committed,
+// and no page is left half-written without a word.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "HostRun.h"
+
+namespace {
+
+const char* const fillAndOk =
+    "select 0\ntype https://e.example.org/\nselect 1\ntype 紹介\nselect 2\ntype 題名\nclick 1\n";
+
+std::string GoodSite(const std::string& name) {
+  return Site(name, Param("url", "URL") + Param("comment", "紹介") + Param("title", "題名"));
+}
+
+// The site names and the number of inputs of each form on regist.htm.
+std::vector<std::pair<std::string, int>> Forms(const std::string& page) {
+  std::vector<std::pair<std::string, int>> forms;
+  for (size_t at = page.find("<TD align=\"center\">"); at != std::string::npos;
+       at = page.find("<TD align=\"center\">", at + 1)) {
+    size_t start = at + 19;
+    size_t end = page.find_first_of("<", start);
+    size_t form = page.find("<FORM", at);
+    size_t formEnd = page.find("</FORM>", form);
+    int inputs = 0;
+    for (size_t input = page.find("<INPUT", form); input < formEnd; input = page.find("<INPUT", input + 1)) ++inputs;
+    forms.emplace_back(page.substr(start, end - start), inputs - 1);  // the image button aside
+  }
+  return forms;
+}
+
+// A tmpfs mounted for the test, when the machine lets it mount one.
+class Mount {
+ public:
+  Mount(const std::filesystem::path& where, const std::string& options) : where_(where) {
+    std::filesystem::create_directories(where);
+    mounted_ = mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~Mount() {
+    if (mounted_) umount2(where_.c_str(), MNT_DETACH);
+  }
+  bool ReadOnly() { return mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+  explicit operator bool() const { return mounted_; }
+
+ private:
+  std::filesystem::path where_;
+  bool mounted_ = false;
+};
+
+class Reliability : public HostRun {
+ protected:
+  void SetUp() override {
+    folder_.Write("templates/index.htm", "<HTML><FRAMESET><FRAME name=result></FRAMESET></HTML>");
+    folder_.Write("templates/navi.htm", "<HTML><BODY><TABLE><TR><TD>old</TD></TR></TABLE></BODY></HTML>");
+  }
+};
+
+TEST_F(Reliability, HostileDefinitionFilesArePassedOverInBoundedTime) {
+  std::filesystem::path secret = folder_.Write("secret.txt", "TOP-SECRET-CONTENT");
+  std::string data = "templates/data/";
+  AddSite("good-1.xml", GoodSite("良い一"));
+  AddSite("good-2.xml", GoodSite("良い二"));
+  std::mt19937 random(7);
+  std::string garbage(64 * 1024, '\0');
+  for (char& c : garbage) c = static_cast<char>(random());
+  folder_.Write(data + "garbage.xml", garbage);
+  folder_.Write(data + "huge.xml", std::string(50 * 1024 * 1024, 'x'));
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<searchregist>";
+  folder_.Write(data + "deep.xml", "<wrapper>" + deep);
+  folder_.Write(
+      data + "bad-bytes.xml",
+      Site("不正な\xff\xfe文字", Param("url", "URL") + Param("comment", "紹介\x80\xc3") + Param("title", "題名")));
+  folder_.Write(data + "nul.xml", std::string("\0", 1) + GoodSite("NUL"));
+  folder_.Write(data + "xxe.xml", "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY leak SYSTEM \"file://" +
+                                      secret.string() +
+                                      "\">]><searchregist><name>&leak;</name><cgiurl href=\"&leak;\"/>"
+                                      "<paramlist><param name=\"url\" value=\"&leak;\">&leak;</param></paramlist>"
+                                      "</searchregist>");
+  std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY e0 \"ha\">";
+  for (int level = 1; level <= 20; ++level) {
+    bomb += "<!ENTITY e" + std::to_string(level) + " \"";
+    for (int k = 0; k < 10; ++k) bomb += "&e" + std::to_string(level - 1) + ";";
+    bomb += "\">";
+  }
+  folder_.Write(data + "bomb.xml", bomb + "]><wrapper>&e20;</wrapper>");
+  ASSERT_EQ(mkfifo((folder_ / data / "x.xml").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder_ / "missing.xml", folder_ / data / "dangling.xml");
+  std::filesystem::create_symlink("loop.xml", folder_ / data / "loop.xml");
+  std::filesystem::create_directory(folder_ / data / "y.xml");
+  AddSite(std::string(251, 'n') + ".xml", GoodSite("長い名前"));
+  for (int i = 0; i < 10000; ++i) folder_.Write(data + "small-" + std::to_string(i) + ".xml", i % 2 ? "" : "<x/>");
+
+  auto started = std::chrono::steady_clock::now();
+  ProgramResult run = Run(fillAndOk);
+  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(seconds, 60.0);
+  std::string page = ReadFile(folder_ / "out/regist.htm");
+  EXPECT_EQ(Forms(page),
+            (std::vector<std::pair<std::string, int>>{
+                {"不正な\xef\xbf\xbd\xef\xbf\xbd文字", 3}, {"良い一", 3}, {"良い二", 3}, {"長い名前", 3}, {"", 1}}));
+  for (const char* file : {"out/regist.htm", "out/navi.htm"})
+    EXPECT_EQ(ReadFile(folder_ / file).find("TOP-SECRET"), std::string::npos) << file;
+  EXPECT_EQ(run.out.find("TOP-SECRET"), std::string::npos);
+}
+
+TEST_F(Reliability, HostileNavigationPagesAreRewrittenOrLeftWithoutHarm) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::mt19937 random(11);
+  std::string binary(1024 * 1024, '\0');
+  for (char& c : binary) c = static_cast<char>(random());
+  std::string tables;
+  for (int i = 0; i < 100000; ++i) tables += "<TABLE><TR><TD>";
+  const std::pair<const char*, std::string> pages[] = {
+      {"binary", binary},
+      {"huge", "<HTML><BODY><P>" + std::string(50 * 1024 * 1024, 'y') + "</P></BODY></HTML>"},
+      {"100,000 nested tables", "<HTML><BODY>" + tables + "</BODY></HTML>"},
+  };
+  for (const auto& [what, navi] : pages) {
+    SCOPED_TRACE(what);
+    folder_.Write("templates/navi.htm", navi);
+    auto started = std::chrono::steady_clock::now();
+    ProgramResult run = Run(fillAndOk);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 60.0);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string written = ReadFile(folder_ / "out/navi.htm");
+    EXPECT_NE(written.find("<TD width=\"150\">URL</TD><TD>https://e.example.org/</TD>"), std::string::npos);
+    EXPECT_EQ(written.find("<TABLE><TR>"), std::string::npos);  // no table of the page is left
+  }
+}
+
+TEST_F(Reliability, OutputFolderThatTakesNoFiles) {
+  AddSite("good.xml", GoodSite("良い"));
+  Mount readOnly(folder_ / "out", "size=1m");
+  if (!readOnly || !readOnly.ReadOnly()) GTEST_SKIP() << "this machine does not let the test mount a read-only tmpfs";
+  ProgramResult run = Run(fillAndOk);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: cannot write to the output folder " + (folder_ / "out").string() +
+                         ": Read-only file system\n");
+}
+
+TEST_F(Reliability, AFullFileSystemIsReportedAndLeavesTheOldPages) {
+  AddSite("good.xml",
+          Site("良い", Param("url", "URL") + Param("comment", "紹介") + Param("title", "題名") +
+                           Param("pad", "P", "hidden=\"yes\" default=\"" + std::string(200 * 1024, 'p') + "\"")));
+  Mount small(folder_ / "out", "size=128k");
+  if (!small) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+  folder_.Write("out/regist.htm", "<HTML>the previous page</HTML>");
+  ProgramResult run = Run(fillAndOk);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: " + (folder_ / "out/regist.htm").string() + ": the disk is full\n");
+  EXPECT_EQ(ReadFile(folder_ / "out/regist.htm"), "<HTML>the previous page</HTML>");
+  EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+}
+
+TEST_F(Reliability, RegistryThatCannotTakeTheValues) {
+  AddSite("good.xml", GoodSite("良い"));
+  Remember({{"url", "https://old.example.org/"}});
+
+  // Another process holds the store's write lock longer than the host waits.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(registry_.c_str(), &db);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    (void)!write(ready[1], "x", 1);
+    sleep(30);
+    _exit(0);
+  }
+  char signal;
+  ASSERT_EQ(read(ready[0], &signal, 1), 1);
+  ProgramResult locked = Run(fillAndOk);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(locked.status, 1);
+  EXPECT_NE(locked.err.find("searchreg-host: the values entered were not remembered: "), std::string::npos)
+      << locked.err;
+  EXPECT_NE(locked.err.find("database is locked"), std::string::npos) << locked.err;
+  EXPECT_EQ(Remembered().at("url"), "https://old.example.org/");
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "out/regist.htm"));  // publishing went on
+
+  folder_.Write("registry.sqlite3", "not a database, a user's notes");
+  ProgramResult garbage = Run(fillAndOk);
+  EXPECT_EQ(garbage.status, 1);
+  EXPECT_NE(garbage.err.find("file is not a database"), std::string::npos) << garbage.err;
+  EXPECT_EQ(ReadFile(registry_), "not a database, a user's notes");
+}
+
+TEST_F(Reliability, RegistryOnAReadOnlyFolder) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path store = folder_ / "store";
+  Mount readOnly(store, "size=1m");
+  if (!readOnly) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+  registry_ = store / "registry.sqlite3";
+  Remember({{"url", "https://old.example.org/"}});
+  std::string before = ReadFile(registry_);
+  ASSERT_TRUE(readOnly.ReadOnly());
+  ProgramResult run = Run(fillAndOk);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("the values entered were not remembered"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(registry_), before);
+}
+
+TEST_F(Reliability, KilledAtRandomPointsOfOkLeavesWholeValuesAndWholePages) {
+  AddSite("good.xml", GoodSite("良い"));
+  Remember({{"url", "u0"}, {"comment", "c0"}, {"title", "t0"}});
+  std::mt19937 random(3);
+  for (int round = 1; round <= 12; ++round) {
+    SCOPED_TRACE(round);
+    std::string n = std::to_string(round);
+    std::filesystem::path script = folder_.Write(
+        "kill.txt", "select 0\ntype u" + n + "\nselect 1\ntype c" + n + "\nselect 2\ntype t" + n + "\nclick 1\n");
+    std::vector<std::string> args = {HOST_PROGRAM,
+                                     "--plugin",
+                                     PLUGIN_PATH,
+                                     "--template",
+                                     (folder_ / "templates").string(),
+                                     "--output",
+                                     (folder_ / "out").string(),
+                                     "--registry",
+                                     registry_.string(),
+                                     "--ui",
+                                     "script",
+                                     "--script",
+                                     script.string(),
+                                     "--open-with",
+                                     ""};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    usleep(static_cast<useconds_t>(random() % 60000));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    std::map<std::string, std::string> values = Remembered();
+    std::string suffix = values["url"].substr(1);
+    EXPECT_EQ(values, (std::map<std::string, std::string>{
+                          {"url", "u" + suffix}, {"comment", "c" + suffix}, {"title", "t" + suffix}}));
+    // Each page is absent, the template's copy, or whole.
+    for (const char* page : {"regist.htm", "navi.htm"}) {
+      std::filesystem::path file = folder_ / "out" / page;
+      if (!std::filesystem::exists(file) || ReadFile(file) == ReadFile(folder_ / "templates" / page)) continue;
+      std::string bytes = ReadFile(file);
+      EXPECT_EQ(bytes.substr(bytes.size() - 9), "</HTML>\r\n") << page;
+    }
+  }
+  ProgramResult clean = Run(fillAndOk);
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+}
+
+}  // namespace
