@@ -71,6 +71,8 @@ class HOST_API Element : public Node {
   virtual bool hasAttribute(const std::wstring& name) const;
 
   const std::vector<std::pair<std::wstring, std::wstring>>& attributes() const { return attributes_; }
+  // The HTML tag identifier of the element's name (DomUtBase.h), found once.
+  int tagId() const;
 
  private:
   // The attribute's place in attributes_, -1 when absent.
@@ -78,6 +80,7 @@ class HOST_API Element : public Node {
 
   std::wstring tagName_;
   std::vector<std::pair<std::wstring, std::wstring>> attributes_;
+  mutable int tagId_ = -1;
 };
 
 class HOST_API Text : public Node {

@@ -16,6 +16,8 @@ std::wstring Folded(LPCWSTR text) {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
+wint_t Lower(wchar_t ch) { return std::towlower(static_cast<wint_t>(ch)); }
+
 // Rewrites a Unicode-build format for the C library, where %s and %c are
 // narrow: %s/%c become %ls/%lc, %S/%C become %s/%c.
 std::wstring CLibraryFormat(LPCWSTR format) {
@@ -94,7 +96,16 @@ void CString::SetAt(int index, WCHAR ch) {
 
 int CString::Compare(LPCWSTR text) const { return Sign(m_text.compare(text == nullptr ? L"" : text)); }
 
-int CString::CompareNoCase(LPCWSTR text) const { return Sign(Folded(m_text.c_str()).compare(Folded(text))); }
+int CString::CompareNoCase(LPCWSTR text) const {
+  const wchar_t* other = text == nullptr ? L"" : text;
+  for (size_t i = 0;; ++i, ++other) {
+    if (*other == 0) return i < m_text.size() ? 1 : 0;
+    if (i >= m_text.size()) return -1;
+    wint_t a = Lower(m_text[i]);
+    wint_t b = Lower(*other);
+    if (a != b) return a < b ? -1 : 1;
+  }
+}
 
 int CString::Collate(LPCWSTR text) const { return Sign(std::wcscoll(m_text.c_str(), text == nullptr ? L"" : text)); }
 

@@ -33,6 +33,11 @@ static_assert(IdOf(L"TABLE") == TAG_TABLE && IdOf(L"TBODY") == TAG_TBODY);
 
 }  // namespace
 
+int Element::tagId() const {
+  if (tagId_ < 0) tagId_ = HtmlTagIdOf(tagName_);
+  return tagId_;
+}
+
 int HtmlTagIdOf(const std::wstring& tagName) {
   std::wstring upper = tagName;
   for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
@@ -50,7 +55,7 @@ int DomUtBase::getElementByTagId(CTypedPtrArray<CPtrArray, Element*>& found, int
   int added = 0;
   Node* node = root->getFirstChild();
   while (node != nullptr) {
-    if (node->getNodeType() == Node::ELEMENT_NODE && HtmlTagIdOf(node->getNodeName()) == tagId) {
+    if (node->getNodeType() == Node::ELEMENT_NODE && static_cast<Element*>(node)->tagId() == tagId) {
       found.Add(static_cast<Element*>(node));
       ++added;
       if (firstOnly) break;

@@ -167,8 +167,36 @@ class Writer {
 
 }  // namespace
 
+namespace {
+
+// About how long the markup will be, so that the text is made once in
+// place rather than grown by doubling, which would briefly hold it twice.
+size_t EstimatedLength(const Document& document) {
+  size_t length = 64;
+  for (const Node* node = document.getFirstChild(); node != nullptr;) {
+    if (const auto* element = dynamic_cast<const Element*>(node)) {
+      length += 2 * element->getTagName().size() + 5;
+      for (const auto& [name, value] : element->attributes()) length += name.size() + value.size() + 4;
+    } else if (const auto* text = dynamic_cast<const Text*>(node)) {
+      length += text->getTextData().size() + 8;
+    } else {
+      length += 32;
+    }
+    if (node->getFirstChild() != nullptr) {
+      node = node->getFirstChild();
+      continue;
+    }
+    while (node != &document && node->getNextSibling() == nullptr) node = node->getParentNode();
+    node = node == &document ? nullptr : node->getNextSibling();
+  }
+  return length + length / 16;  // room for escapes
+}
+
+}  // namespace
+
 std::wstring Document::getMarkup() const {
   std::wstring out;
+  out.reserve(EstimatedLength(*this));
   Writer writer(*this, out);
   const Node* node = getFirstChild();
   while (node != nullptr) {

@@ -63,9 +63,14 @@ Element* CopyElement(Document& document, Node& parent, xmlNode* source, bool htm
   std::wstring name = QualifiedName(source->ns, source->name);
   Element* element = document.createElement(html ? Upper(name) : name);
   for (xmlAttr* attribute = source->properties; attribute != nullptr; attribute = attribute->next) {
-    xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attribute));
-    element->setAttribute(QualifiedName(attribute->ns, attribute->name), Wide(value));
-    xmlFree(value);
+    xmlNode* value = attribute->children;
+    if (value == nullptr || (value->next == nullptr && value->type == XML_TEXT_NODE)) {
+      element->setAttribute(QualifiedName(attribute->ns, attribute->name), Wide(value ? value->content : nullptr));
+      continue;
+    }
+    xmlChar* joined = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attribute));
+    element->setAttribute(QualifiedName(attribute->ns, attribute->name), Wide(joined));
+    xmlFree(joined);
   }
   parent.appendChild(element);
   return element;

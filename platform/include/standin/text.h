@@ -22,6 +22,7 @@ STANDIN_API bool EncodeAnsiChar(wchar_t ch, std::string& out);
 
 STANDIN_API std::wstring DecodeUtf8(std::string_view bytes);
 STANDIN_API std::string EncodeUtf8(std::wstring_view text);
+STANDIN_API void AppendUtf8(std::string& bytes, std::wstring_view text);
 
 // A Windows-style path as the file system takes it: UTF-8, '\' as '/'.
 STANDIN_API std::string NativePath(LPCWSTR path);
