@@ -14,7 +14,7 @@ struct Settings {
   CString templateFolder;  // absolute, ending in a separator
   CString outputFolder;    // absolute, ending in a separator
   CString pageWizardKey = L"Software\\searchreg-host\\PageWizard";
-  std::string registryFile;  // empty: the per-user default
+  std::string registryFile;          // empty: the per-user default
   int registryBusyTimeoutMs = 5000;  // how long a write waits for another process's
   bool hasOpener = true;
   std::string opener = "xdg-open";

@@ -57,7 +57,7 @@ struct AFX_MSGMAP {
     typedef baseClass TheBaseClass;                                                 \
     static const AFX_MSGMAP_ENTRY messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                      \
-  { 0, 0, 0, 0, AfxSig_end, nullptr, nullptr }                                                          \
+  { 0, 0, 0, 0, AfxSig_end, nullptr, nullptr }                                                 \
   }                                                                                            \
   ;                                                                                            \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]}; \
@@ -66,14 +66,19 @@ struct AFX_MSGMAP {
 
 #define ON_COMMAND(id, memberFxn) \
   {WM_COMMAND, 0, (UINT)(WORD)(id), (UINT)(WORD)(id), AfxSigCmd_v, static_cast<AFX_PMSG>(memberFxn), nullptr},
-#define ON_CONTROL(code, id, memberFxn) \
-  {WM_COMMAND, (UINT)(WORD)(code), (UINT)(WORD)(id), (UINT)(WORD)(id), AfxSigCmd_v, static_cast<AFX_PMSG>(memberFxn), nullptr},
+#define ON_CONTROL(code, id, memberFxn)                                                                               \
+  {WM_COMMAND, (UINT)(WORD)(code), (UINT)(WORD)(id), (UINT)(WORD)(id), AfxSigCmd_v, static_cast<AFX_PMSG>(memberFxn), \
+   nullptr},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
 #define ON_NOTIFY(code, id, memberFxn) \
-  {WM_NOTIFY,        (UINT)(code),     \
-   (UINT)(WORD)(id), (UINT)(WORD)(id), \
-   AfxSigNotify_v,   nullptr, static_cast<AFX_PNOTIFY>(memberFxn)},
+  {WM_NOTIFY,                          \
+   (UINT)(code),                       \
+   (UINT)(WORD)(id),                   \
+   (UINT)(WORD)(id),                   \
+   AfxSigNotify_v,                     \
+   nullptr,                            \
+   static_cast<AFX_PNOTIFY>(memberFxn)},
 
 class STANDIN_API CCmdTarget : public CObject {
  public:

@@ -57,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring text = standin::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   Parsed first = Parse(html, text);
   Parsed second = Parse(html, first.markup);
-  if (html ? first.elements != second.elements : first.markup != second.markup)
-    Fail(first, second);
+  if (html ? first.elements != second.elements : first.markup != second.markup) Fail(first, second);
   return 0;
 }

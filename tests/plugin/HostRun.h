@@ -35,24 +35,28 @@ class HostRun : public ::testing::Test {
 
   ProgramResult Run(const std::string& script, std::vector<std::string> extra = {}) {
     std::filesystem::create_directories(folder_ / "templates/data");
-    std::filesystem::path scriptFile = folder_.Write("script.txt", script);
-    std::vector<std::string> args = {HOST_PROGRAM,
-                                     "--plugin",
-                                     PLUGIN_PATH,
-                                     "--template",
-                                     (folder_ / "templates").string(),
-                                     "--output",
-                                     (folder_ / "out").string(),
-                                     "--registry",
-                                     registry_.string(),
-                                     "--ui",
-                                     "script",
-                                     "--script",
-                                     scriptFile.string(),
-                                     "--open-with",
-                                     ""};
+    std::vector<std::string> args = Arguments(folder_.Write("script.txt", script));
     args.insert(args.end(), extra.begin(), extra.end());
     return RunProgram(args);
+  }
+
+  // searchreg-host's command line over the test's folders and a script file.
+  std::vector<std::string> Arguments(const std::filesystem::path& scriptFile) const {
+    return {HOST_PROGRAM,
+            "--plugin",
+            PLUGIN_PATH,
+            "--template",
+            (folder_ / "templates").string(),
+            "--output",
+            (folder_ / "out").string(),
+            "--registry",
+            registry_.string(),
+            "--ui",
+            "script",
+            "--script",
+            scriptFile.string(),
+            "--open-with",
+            ""};
   }
 
   // The printed lines, split at tabs.

@@ -32,8 +32,8 @@ TEST_F(PublishRun, CancelPublishesNothing) {
 TEST_F(PublishRun, AWriteThatFailsAfterTheOpenIsReported) {
   // Files may not grow past 64 KiB: the registry, the copy and navi.htm fit, regist.htm does not.
   std::filesystem::path script = folder_.Write("ok.txt", "select 0\ntype https://e.example.org/\nclick 1\n");
-  std::string command = "trap '' XFSZ; ulimit -f 64; exec '" + std::string(HOST_PROGRAM) + "' --plugin '" + PLUGIN_PATH +
-                        "' --template '" + (folder_ / "templates").string() + "' --output '" +
+  std::string command = "trap '' XFSZ; ulimit -f 64; exec '" + std::string(HOST_PROGRAM) + "' --plugin '" +
+                        PLUGIN_PATH + "' --template '" + (folder_ / "templates").string() + "' --output '" +
                         (folder_ / "out").string() + "' --registry '" + registry_.string() +
                         "' --ui script --script '" + script.string() + "' --open-with ''";
   ProgramResult run = RunProgram({"/bin/bash", "-c", command});

@@ -222,21 +222,7 @@ TEST_F(Reliability, KilledAtRandomPointsOfOkLeavesWholeValuesAndWholePages) {
     std::string n = std::to_string(round);
     std::filesystem::path script = folder_.Write(
         "kill.txt", "select 0\ntype u" + n + "\nselect 1\ntype c" + n + "\nselect 2\ntype t" + n + "\nclick 1\n");
-    std::vector<std::string> args = {HOST_PROGRAM,
-                                     "--plugin",
-                                     PLUGIN_PATH,
-                                     "--template",
-                                     (folder_ / "templates").string(),
-                                     "--output",
-                                     (folder_ / "out").string(),
-                                     "--registry",
-                                     registry_.string(),
-                                     "--ui",
-                                     "script",
-                                     "--script",
-                                     script.string(),
-                                     "--open-with",
-                                     ""};
+    std::vector<std::string> args = Arguments(script);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

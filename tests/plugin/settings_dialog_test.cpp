@@ -254,9 +254,9 @@ TEST_F(HostRun, OkRemembersEveryRowsTextAndCancelNothing) {
                               {"url", "https://e.example.org/"}, {"kind", "k"}, {"note", "\"<&>'\\"}}));
   ProgramResult next = Run("dump\n");
   EXPECT_EQ(DumpRows(next.out), (Rows{{"URL", "https://e.example.org/", ""},
-                                  {"種類", "k", ""},
-                                  {"種類2", "k", ""},
-                                  {"メモ", "\"<&>'\\\\", "selected"}}));
+                                      {"種類", "k", ""},
+                                      {"種類2", "k", ""},
+                                      {"メモ", "\"<&>'\\\\", "selected"}}));
 }
 
 TEST_F(HostRun, AScriptErrorCancelsTheRunWithStatus2) {

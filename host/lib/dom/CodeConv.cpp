@@ -5,7 +5,8 @@
 
 const char* CodeConv::Export(const wchar_t* text, int length, int charset, int newline) {
   bytes_.clear();
-  std::wstring_view source(text == nullptr ? L"" : text, text == nullptr || length < 0 ? 0 : static_cast<size_t>(length));
+  std::wstring_view source(text == nullptr ? L"" : text,
+                           text == nullptr || length < 0 ? 0 : static_cast<size_t>(length));
   // Runs of characters are encoded at once, line ends written between them.
   size_t start = 0;
   auto flush = [&](size_t end) {

@@ -5,6 +5,7 @@
 
 #include "HostSettings.h"
 #include "Parser.h"
+#include "Walk.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ bool IsNamed(const Node* node, const wchar_t* upperName) {
     if (c != wanted[i]) return false;
   }
   return true;
-}
-
-// The node after this one in document order, staying below root.
-const Node* NextInOrder(const Node* node, const Node* root) {
-  if (node->getFirstChild() != nullptr) return node->getFirstChild();
-  while (node != root && node->getNextSibling() == nullptr) node = node->getParentNode();
-  return node == root ? nullptr : node->getNextSibling();
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ Element* Document::getBODYElement(Node* from, bool deep) const {
     return nullptr;
   }
   const Node* root = from != nullptr ? from : this;
-  for (const Node* node = root->getFirstChild(); node != nullptr; node = NextInOrder(node, root))
+  for (const Node* node = root->getFirstChild(); node != nullptr; node = dom::NextInOrder(node, root))
     if (IsNamed(node, L"BODY")) return const_cast<Element*>(static_cast<const Element*>(node));
   return nullptr;
 }
@@ -91,7 +85,7 @@ bool Document::deleteNodes(Node* node) {
 }
 
 bool Document::prepareOutput() {
-  for (const Node* node = getFirstChild(); node != nullptr; node = NextInOrder(node, this)) {
+  for (const Node* node = getFirstChild(); node != nullptr; node = dom::NextInOrder(node, this)) {
     auto* text = dynamic_cast<Text*>(const_cast<Node*>(node));
     if (text == nullptr) continue;
     while (auto* following = dynamic_cast<Text*>(text->getNextSibling())) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cwctype>
 
+#include "Walk.h"
+
 namespace {
 
 // HTML 4.01's elements in alphabetical order; an element's identifier is its
@@ -53,19 +55,11 @@ int DomUtBase::getElementByTagId(CTypedPtrArray<CPtrArray, Element*>& found, int
   Node* root = from != nullptr ? from : document_;
   if (root == nullptr || tagId == TAG_UNKNOWN) return 0;
   int added = 0;
-  Node* node = root->getFirstChild();
-  while (node != nullptr) {
-    if (node->getNodeType() == Node::ELEMENT_NODE && static_cast<Element*>(node)->tagId() == tagId) {
-      found.Add(static_cast<Element*>(node));
-      ++added;
-      if (firstOnly) break;
-    }
-    if (node->getFirstChild() != nullptr) {
-      node = node->getFirstChild();
-      continue;
-    }
-    while (node != root && node->getNextSibling() == nullptr) node = node->getParentNode();
-    node = node == root ? nullptr : node->getNextSibling();
+  for (Node* node = root->getFirstChild(); node != nullptr; node = dom::NextInOrder(node, root)) {
+    if (node->getNodeType() != Node::ELEMENT_NODE || static_cast<Element*>(node)->tagId() != tagId) continue;
+    found.Add(static_cast<Element*>(node));
+    ++added;
+    if (firstOnly) break;
   }
   return added;
 }

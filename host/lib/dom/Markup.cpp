@@ -3,6 +3,8 @@
 #include <Dom.h>
 
 #include <array>
+
+#include "Walk.h"
 #include <algorithm>
 
 namespace {
@@ -173,7 +175,7 @@ namespace {
 // place rather than grown by doubling, which would briefly hold it twice.
 size_t EstimatedLength(const Document& document) {
   size_t length = 64;
-  for (const Node* node = document.getFirstChild(); node != nullptr;) {
+  for (const Node* node = document.getFirstChild(); node != nullptr; node = dom::NextInOrder(node, &document)) {
     if (const auto* element = dynamic_cast<const Element*>(node)) {
       length += 2 * element->getTagName().size() + 5;
       for (const auto& [name, value] : element->attributes()) length += name.size() + value.size() + 4;
@@ -182,12 +184,6 @@ size_t EstimatedLength(const Document& document) {
     } else {
       length += 32;
     }
-    if (node->getFirstChild() != nullptr) {
-      node = node->getFirstChild();
-      continue;
-    }
-    while (node != &document && node->getNextSibling() == nullptr) node = node->getParentNode();
-    node = node == &document ? nullptr : node->getNextSibling();
   }
   return length + length / 16;  // room for escapes
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "Walk.h"
+
 namespace {
 
 std::wstring Lower(std::wstring text) {
@@ -16,15 +18,8 @@ bool IsElement(const Node* node, const wchar_t* lowerName) {
 }
 
 Element* FirstElement(Node* root, const wchar_t* lowerName) {
-  for (Node* node = root->getFirstChild(); node != nullptr;) {
+  for (Node* node = root->getFirstChild(); node != nullptr; node = dom::NextInOrder(node, root))
     if (IsElement(node, lowerName)) return static_cast<Element*>(node);
-    if (node->getFirstChild() != nullptr) {
-      node = node->getFirstChild();
-      continue;
-    }
-    while (node != root && node->getNextSibling() == nullptr) node = node->getParentNode();
-    node = node == root ? nullptr : node->getNextSibling();
-  }
   return nullptr;
 }
 
