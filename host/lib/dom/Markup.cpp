@@ -203,7 +203,10 @@ std::wstring Document::getMarkup() const {
     writer.Close(*node);
     while (node->getNextSibling() == nullptr) {
       node = node->getParentNode();
-      if (node == this) return out.empty() ? out : out + L"\n";
+      if (node == this) {
+        if (!out.empty()) out += L'\n';  // in place: a copy would hold the page twice
+        return out;
+      }
       writer.Close(*node);
     }
     node = node->getNextSibling();
