@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,43 +58,51 @@ class HOST_API Node {
   Node* previous_ = nullptr;
 };
 
+// Names, attribute values and text are kept in UTF-8 inside the tree, a
+// quarter of their wide size; the operations take and give wide strings.
 class HOST_API Element : public Node {
  public:
-  Element(Document* owner, std::wstring tagName) : Node(owner), tagName_(std::move(tagName)) {}
+  Element(Document* owner, std::string utf8TagName) : Node(owner), tagName_(std::move(utf8TagName)) {}
 
-  std::wstring getNodeName() const override { return tagName_; }
+  std::wstring getNodeName() const override;
   unsigned short getNodeType() const override { return ELEMENT_NODE; }
-  virtual std::wstring getTagName() const { return tagName_; }
+  virtual std::wstring getTagName() const { return getNodeName(); }
   // An attribute keeps its place when set again.
   virtual void setAttribute(const std::wstring& name, const std::wstring& value);
   // Empty when absent. HTML attribute names are matched without regard to case.
   virtual std::wstring getAttribute(const std::wstring& name) const;
   virtual bool hasAttribute(const std::wstring& name) const;
 
-  const std::vector<std::pair<std::wstring, std::wstring>>& attributes() const { return attributes_; }
+  // In UTF-8, for the parser and the serializer.
+  void setAttributeUtf8(std::string name, std::string value);
+  const std::string& tagNameUtf8() const { return tagName_; }
+  const std::vector<std::pair<std::string, std::string>>& attributes() const { return attributes_; }
   // The HTML tag identifier of the element's name (DomUtBase.h), found once.
   int tagId() const;
 
  private:
   // The attribute's place in attributes_, -1 when absent.
-  ptrdiff_t IndexOf(const std::wstring& name) const;
+  ptrdiff_t IndexOf(const std::string& utf8Name) const;
 
-  std::wstring tagName_;
-  std::vector<std::pair<std::wstring, std::wstring>> attributes_;
+  std::string tagName_;
+  std::vector<std::pair<std::string, std::string>> attributes_;
   mutable int tagId_ = -1;
 };
 
 class HOST_API Text : public Node {
  public:
-  Text(Document* owner, std::wstring data) : Node(owner), data_(std::move(data)) {}
+  Text(Document* owner, std::string utf8Data) : Node(owner), data_(std::move(utf8Data)) {}
 
   std::wstring getNodeName() const override { return L"#text"; }
   unsigned short getNodeType() const override { return TEXT_NODE; }
-  virtual std::wstring getTextData() const { return data_; }
-  virtual void appendData(const std::wstring& data) { data_ += data; }
+  virtual std::wstring getTextData() const;
+  virtual void appendData(const std::wstring& data);
+
+  void appendUtf8(std::string_view data) { data_ += data; }
+  const std::string& dataUtf8() const { return data_; }
 
  private:
-  std::wstring data_;
+  std::string data_;
 };
 
 class HOST_API Comment : public Node {
@@ -167,6 +176,8 @@ class HOST_API Document : public Node {
   Element* getBODYElement(Node* from, bool deep) const;
   Element* createElement(const std::wstring& tagName);
   Text* createTextNode(const std::wstring& data);
+  Element* createElementUtf8(std::string tagName);
+  Text* createTextNodeUtf8(std::string data);
   Comment* createComment(const std::wstring& data);
   ProcessingInstruction* createProcessingInstruction(const std::wstring& target, const std::wstring& data);
   DocumentType* createDocumentType(const std::wstring& name, const std::wstring& publicId,

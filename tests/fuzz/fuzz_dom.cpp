@@ -26,7 +26,8 @@ void Walk(const Node* node, Parsed& parsed) {
     bool named = !name.empty() && name[0] >= L'A' && name[0] <= L'Z' && name.find(L':') == std::wstring::npos;
     if (element != nullptr && !implied && named) {
       parsed.elements += L"<" + name;
-      for (const auto& [attribute, value] : element->attributes()) parsed.elements += L" " + attribute + L"=" + value;
+      for (const auto& [attribute, value] : element->attributes())
+        parsed.elements += L" " + standin::DecodeUtf8(attribute + "=" + value);
     }
     Walk(child, parsed);
   }

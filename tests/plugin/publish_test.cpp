@@ -22,8 +22,8 @@ std::string Shape(const Node* node) {
   std::string shape = Utf8(node->getNodeName());
   if (const auto* element = dynamic_cast<const Element*>(node)) {
     std::string attributes;
-    for (const auto& [name, value] : element->attributes())
-      attributes += (attributes.empty() ? "" : ",") + Utf8(name) + "=" + Utf8(value);
+    for (const auto& [name, value] : element->attributes())  // UTF-8 as the tree keeps them
+      attributes += (attributes.empty() ? "" : ",") + name + "=" + value;
     if (!attributes.empty()) shape += "[" + attributes + "]";
   }
   std::string children;

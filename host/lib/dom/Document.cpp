@@ -35,9 +35,13 @@ T* Document::Make(Args&&... args) {
   return made;
 }
 
-Element* Document::createElement(const std::wstring& tagName) { return Make<Element>(tagName); }
+Element* Document::createElement(const std::wstring& tagName) { return Make<Element>(standin::EncodeUtf8(tagName)); }
 
-Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(data); }
+Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(standin::EncodeUtf8(data)); }
+
+Element* Document::createElementUtf8(std::string tagName) { return Make<Element>(std::move(tagName)); }
+
+Text* Document::createTextNodeUtf8(std::string data) { return Make<Text>(std::move(data)); }
 
 Comment* Document::createComment(const std::wstring& data) { return Make<Comment>(data); }
 
@@ -89,7 +93,7 @@ bool Document::prepareOutput() {
     auto* text = dynamic_cast<Text*>(const_cast<Node*>(node));
     if (text == nullptr) continue;
     while (auto* following = dynamic_cast<Text*>(text->getNextSibling())) {
-      text->appendData(following->getTextData());
+      text->appendUtf8(following->dataUtf8());
       text->getParentNode()->removeChild(following);
     }
   }

@@ -36,7 +36,7 @@ static_assert(IdOf(L"TABLE") == TAG_TABLE && IdOf(L"TBODY") == TAG_TBODY);
 }  // namespace
 
 int Element::tagId() const {
-  if (tagId_ < 0) tagId_ = HtmlTagIdOf(tagName_);
+  if (tagId_ < 0) tagId_ = HtmlTagIdOf(getNodeName());
   return tagId_;
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include <standin/text.h>
+
 #include "Walk.h"
 #include <algorithm>
 
@@ -112,9 +114,9 @@ class Writer {
     out_ += element.getNodeName();
     for (const auto& [name, value] : element.attributes()) {
       out_ += L' ';
-      out_ += name;
+      out_ += standin::DecodeUtf8(name);
       out_ += L"=\"";
-      Escape(value, true, out_);
+      Escape(standin::DecodeUtf8(value), true, out_);
       out_ += L'"';
     }
     out_ += empty && !html_ ? L"/>" : L">";
@@ -171,16 +173,22 @@ class Writer {
 
 namespace {
 
+// The characters of UTF-8 text: its bytes but continuation bytes.
+size_t Characters(std::string_view utf8) {
+  return static_cast<size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 // About how long the markup will be, so that the text is made once in
 // place rather than grown by doubling, which would briefly hold it twice.
 size_t EstimatedLength(const Document& document) {
   size_t length = 64;
   for (const Node* node = document.getFirstChild(); node != nullptr; node = dom::NextInOrder(node, &document)) {
     if (const auto* element = dynamic_cast<const Element*>(node)) {
-      length += 2 * element->getTagName().size() + 5;
-      for (const auto& [name, value] : element->attributes()) length += name.size() + value.size() + 4;
+      length += 2 * Characters(element->tagNameUtf8()) + 5;
+      for (const auto& [name, value] : element->attributes()) length += Characters(name) + Characters(value) + 4;
     } else if (const auto* text = dynamic_cast<const Text*>(node)) {
-      length += text->getTextData().size() + 8;
+      length += Characters(text->dataUtf8()) + 8;
     } else {
       length += 32;
     }

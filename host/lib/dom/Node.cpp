@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include <standin/text.h>
+
 Node::~Node() = default;
 
 void Node::Detach() {
@@ -37,32 +39,45 @@ Node* Node::removeChild(Node* child) {
 
 namespace {
 
-bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+// HTML attribute names are ASCII: their letter case is folded byte by byte.
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
          });
 }
 
 }  // namespace
 
-ptrdiff_t Element::IndexOf(const std::wstring& name) const {
+std::wstring Element::getNodeName() const { return standin::DecodeUtf8(tagName_); }
+
+ptrdiff_t Element::IndexOf(const std::string& utf8Name) const {
   bool html = getOwnerDocument() != nullptr && getOwnerDocument()->isHTML();
   for (size_t i = 0; i < attributes_.size(); ++i)
-    if (html ? EqualNoCase(attributes_[i].first, name) : attributes_[i].first == name) return static_cast<ptrdiff_t>(i);
+    if (html ? EqualNoCase(attributes_[i].first, utf8Name) : attributes_[i].first == utf8Name)
+      return static_cast<ptrdiff_t>(i);
   return -1;
 }
 
-void Element::setAttribute(const std::wstring& name, const std::wstring& value) {
+void Element::setAttributeUtf8(std::string name, std::string value) {
   ptrdiff_t index = IndexOf(name);
   if (index < 0)
-    attributes_.emplace_back(name, value);
+    attributes_.emplace_back(std::move(name), std::move(value));
   else
-    attributes_[static_cast<size_t>(index)].second = value;
+    attributes_[static_cast<size_t>(index)].second = std::move(value);
+}
+
+void Element::setAttribute(const std::wstring& name, const std::wstring& value) {
+  setAttributeUtf8(standin::EncodeUtf8(name), standin::EncodeUtf8(value));
 }
 
 std::wstring Element::getAttribute(const std::wstring& name) const {
-  ptrdiff_t index = IndexOf(name);
-  return index < 0 ? std::wstring() : attributes_[static_cast<size_t>(index)].second;
+  ptrdiff_t index = IndexOf(standin::EncodeUtf8(name));
+  return index < 0 ? std::wstring() : standin::DecodeUtf8(attributes_[static_cast<size_t>(index)].second);
 }
 
-bool Element::hasAttribute(const std::wstring& name) const { return IndexOf(name) >= 0; }
+bool Element::hasAttribute(const std::wstring& name) const { return IndexOf(standin::EncodeUtf8(name)) >= 0; }
+
+std::wstring Text::getTextData() const { return standin::DecodeUtf8(data_); }
+
+void Text::appendData(const std::wstring& data) { standin::AppendUtf8(data_, data); }

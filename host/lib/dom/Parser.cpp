@@ -40,36 +40,37 @@ std::wstring Wide(const xmlChar* text) {
   return text == nullptr ? std::wstring() : standin::DecodeUtf8(reinterpret_cast<const char*>(text));
 }
 
-std::wstring QualifiedName(const xmlNs* ns, const xmlChar* name) {
-  std::wstring local = Wide(name);
-  return ns != nullptr && ns->prefix != nullptr ? Wide(ns->prefix) + L":" + local : local;
+std::string Utf8(const xmlChar* text) { return text == nullptr ? std::string() : reinterpret_cast<const char*>(text); }
+
+std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
+  return ns != nullptr && ns->prefix != nullptr ? Utf8(ns->prefix) + ":" + Utf8(name) : Utf8(name);
 }
 
-std::wstring Upper(std::wstring name) {
-  for (wchar_t& c : name)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+std::string Upper(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return name;
 }
 
-void AppendText(Document& document, Node& parent, const std::wstring& text) {
+void AppendText(Document& document, Node& parent, const xmlChar* text) {
   if (auto* last = dynamic_cast<Text*>(parent.getLastChild())) {
-    last->appendData(text);
+    last->appendUtf8(Utf8(text));
     return;
   }
-  parent.appendChild(document.createTextNode(text));
+  parent.appendChild(document.createTextNodeUtf8(Utf8(text)));
 }
 
 Element* CopyElement(Document& document, Node& parent, xmlNode* source, bool html) {
-  std::wstring name = QualifiedName(source->ns, source->name);
-  Element* element = document.createElement(html ? Upper(name) : name);
+  std::string name = QualifiedName(source->ns, source->name);
+  Element* element = document.createElementUtf8(html ? Upper(name) : name);
   for (xmlAttr* attribute = source->properties; attribute != nullptr; attribute = attribute->next) {
     xmlNode* value = attribute->children;
     if (value == nullptr || (value->next == nullptr && value->type == XML_TEXT_NODE)) {
-      element->setAttribute(QualifiedName(attribute->ns, attribute->name), Wide(value ? value->content : nullptr));
+      element->setAttributeUtf8(QualifiedName(attribute->ns, attribute->name), Utf8(value ? value->content : nullptr));
       continue;
     }
     xmlChar* joined = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attribute));
-    element->setAttribute(QualifiedName(attribute->ns, attribute->name), Wide(joined));
+    element->setAttributeUtf8(QualifiedName(attribute->ns, attribute->name), Utf8(joined));
     xmlFree(joined);
   }
   parent.appendChild(element);
@@ -81,7 +82,7 @@ Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html) 
   switch (source->type) {
     case XML_ELEMENT_NODE: return CopyElement(document, parent, source, html);
     case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE: AppendText(document, parent, Wide(source->content)); break;
+    case XML_CDATA_SECTION_NODE: AppendText(document, parent, source->content); break;
     case XML_COMMENT_NODE: parent.appendChild(document.createComment(Wide(source->content))); break;
     case XML_PI_NODE:
       parent.appendChild(document.createProcessingInstruction(Wide(source->name), Wide(source->content)));
