@@ -66,7 +66,6 @@ class HOST_API Element : public Node {
 
   std::wstring getNodeName() const override;
   unsigned short getNodeType() const override { return ELEMENT_NODE; }
-  virtual std::wstring getTagName() const { return getNodeName(); }
   // An attribute keeps its place when set again.
   virtual void setAttribute(const std::wstring& name, const std::wstring& value);
   // Empty when absent. HTML attribute names are matched without regard to case.

@@ -42,11 +42,7 @@ class STANDIN_API CListCtrl : public CWnd {
   ~CListCtrl() override;
 
   int InsertColumn(int column, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
-  int GetColumnCount() const;
-  CString GetColumnHeading(int column) const;
-  int GetColumnWidth(int column) const;
   int InsertItem(int item, LPCTSTR text);
-  BOOL DeleteAllItems();
   int GetItemCount() const;
   BOOL SetItemText(int item, int subItem, LPCTSTR text);
   CString GetItemText(int item, int subItem) const;

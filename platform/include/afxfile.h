@@ -73,11 +73,9 @@ class STANDIN_API CFileFind : public CObject {
   virtual CString GetFileName() const;
   virtual CString GetFilePath() const;
   virtual CString GetFileTitle() const;
-  virtual CString GetRoot() const;
   ULONGLONG GetLength() const;
   BOOL IsDots() const;
   BOOL IsDirectory() const { return MatchesMask(FILE_ATTRIBUTE_DIRECTORY); }
-  BOOL IsReadOnly() const { return MatchesMask(FILE_ATTRIBUTE_READONLY); }
   virtual BOOL MatchesMask(DWORD mask) const;
   void Close();
 

@@ -106,18 +106,12 @@ class STANDIN_API CWnd : public CCmdTarget {
 
   CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
-  CWnd* GetParent() const;
 
   void SetWindowText(LPCTSTR text);
   void GetWindowText(CString& text) const;
-  int GetWindowTextLength() const;
-  void SetDlgItemText(int id, LPCTSTR text);
 
   BOOL ShowWindow(int command);
-  BOOL IsWindowVisible() const;
   BOOL EnableWindow(BOOL enable = TRUE);
-  BOOL IsWindowEnabled() const;
-  DWORD GetStyle() const;
   CWnd* SetFocus();
   static CWnd* GetFocus();
 

@@ -88,6 +88,4 @@ namespace standin {
 
 std::string LastLoadError() { return lastLoadError; }
 
-std::string ModulePath(HMODULE module) { return module == NULL ? std::string() : module->path; }
-
 }  // namespace standin

@@ -135,8 +135,6 @@ CString CFileFind::GetFileTitle() const {
   return dot <= 0 ? name : name.Left(dot);
 }
 
-CString CFileFind::GetRoot() const { return m_search ? m_search->root : CString(); }
-
 ULONGLONG CFileFind::GetLength() const { return m_search && m_search->hasCurrent ? m_search->current.length : 0; }
 
 BOOL CFileFind::IsDots() const {

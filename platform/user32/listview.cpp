@@ -63,18 +63,6 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, 
   return static_cast<int>(at);
 }
 
-int CListCtrl::GetColumnCount() const { return IsList(m_hWnd) ? static_cast<int>(m_hWnd->columns.size()) : 0; }
-
-CString CListCtrl::GetColumnHeading(int column) const {
-  if (!IsList(m_hWnd) || column < 0 || static_cast<size_t>(column) >= m_hWnd->columns.size()) return CString();
-  return m_hWnd->columns[static_cast<size_t>(column)].heading;
-}
-
-int CListCtrl::GetColumnWidth(int column) const {
-  if (!IsList(m_hWnd) || column < 0 || static_cast<size_t>(column) >= m_hWnd->columns.size()) return 0;
-  return m_hWnd->columns[static_cast<size_t>(column)].width;
-}
-
 int CListCtrl::InsertItem(int item, LPCTSTR text) {
   if (!IsList(m_hWnd) || item < 0) return -1;
   size_t at = std::min(static_cast<size_t>(item), m_hWnd->items.size());
@@ -82,12 +70,6 @@ int CListCtrl::InsertItem(int item, LPCTSTR text) {
   entry.texts.push_back(text);
   m_hWnd->items.insert(m_hWnd->items.begin() + static_cast<ptrdiff_t>(at), entry);
   return static_cast<int>(at);
-}
-
-BOOL CListCtrl::DeleteAllItems() {
-  if (!IsList(m_hWnd)) return FALSE;
-  m_hWnd->items.clear();
-  return TRUE;
 }
 
 int CListCtrl::GetItemCount() const { return IsList(m_hWnd) ? static_cast<int>(m_hWnd->items.size()) : 0; }

@@ -8,6 +8,12 @@ namespace {
 
 HWND focusOwner = nullptr;  // the dialog whose focus GetFocus reports
 
+// A window that is hidden or disabled can no longer hold the focus.
+void DropFocusIfUnavailable(HWND window) {
+  HWND dialog = standin::DialogOf(window);
+  if (dialog != nullptr && dialog->focus == window && !standin::Takes(window)) dialog->focus = nullptr;
+}
+
 bool Matches(const AFX_MSGMAP_ENTRY& entry, UINT message, UINT code, UINT id) {
   return entry.nMessage == message && entry.nCode == code && entry.nID <= id && id <= entry.nLastID;
 }
@@ -56,8 +62,6 @@ CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(standin::ChildById(m_hW
 
 int CWnd::GetDlgCtrlID() const { return m_hWnd == nullptr ? 0 : m_hWnd->id; }
 
-CWnd* CWnd::GetParent() const { return m_hWnd == nullptr ? nullptr : FromHandle(m_hWnd->parent); }
-
 void CWnd::SetWindowText(LPCTSTR text) {
   if (m_hWnd == nullptr) return;
   if (m_hWnd->kind == standin::Kind::edit) {
@@ -69,33 +73,21 @@ void CWnd::SetWindowText(LPCTSTR text) {
 
 void CWnd::GetWindowText(CString& text) const { text = m_hWnd == nullptr ? CString() : m_hWnd->text; }
 
-int CWnd::GetWindowTextLength() const { return m_hWnd == nullptr ? 0 : m_hWnd->text.GetLength(); }
-
-void CWnd::SetDlgItemText(int id, LPCTSTR text) {
-  if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
-}
-
 BOOL CWnd::ShowWindow(int command) {
   if (m_hWnd == nullptr) return FALSE;
   BOOL wasVisible = m_hWnd->visible;
   m_hWnd->visible = command != SW_HIDE;
-  if (!m_hWnd->visible && standin::DialogOf(m_hWnd)->focus == m_hWnd) standin::DialogOf(m_hWnd)->focus = nullptr;
+  DropFocusIfUnavailable(m_hWnd);
   return wasVisible;
 }
-
-BOOL CWnd::IsWindowVisible() const { return m_hWnd != nullptr && m_hWnd->visible; }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
   if (m_hWnd == nullptr) return FALSE;
   BOOL wasDisabled = !m_hWnd->enabled;
   m_hWnd->enabled = enable != FALSE;
-  if (!m_hWnd->enabled && standin::DialogOf(m_hWnd)->focus == m_hWnd) standin::DialogOf(m_hWnd)->focus = nullptr;
+  DropFocusIfUnavailable(m_hWnd);
   return wasDisabled;
 }
-
-BOOL CWnd::IsWindowEnabled() const { return m_hWnd != nullptr && m_hWnd->enabled; }
-
-DWORD CWnd::GetStyle() const { return m_hWnd == nullptr ? 0 : m_hWnd->style; }
 
 CWnd* CWnd::SetFocus() {
   if (m_hWnd == nullptr) return nullptr;

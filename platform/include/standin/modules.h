@@ -15,7 +15,4 @@ STANDIN_API std::string LastLoadError();
 // has none.
 STANDIN_API std::string_view ModuleResources(HMODULE module);
 
-// The file a module was loaded from.
-STANDIN_API std::string ModulePath(HMODULE module);
-
 }  // namespace standin
