@@ -30,7 +30,8 @@ int CVlySearchRegist::applyInputs() {
       for (INT_PTR k = 0; k < inputs.GetSize(); k++) {
         INPUTDATA* input = inputs[k];
         if (field->name == input->name) {
-          field->currentValue = input->value;
+          bool ownChoice = input->choicePosition != 0 && field->isTwoChoice();
+          field->currentValue = ownChoice ? field->choiceValue(input->choicePosition) : input->value;
           count++;
         }
       }

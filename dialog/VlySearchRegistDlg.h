@@ -50,7 +50,6 @@ class CVlySearchRegistDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool isTwoChoice(SEARCHFIELD* field) { return field->type.CompareNoCase(L"radio") == 0; }
   void checkChoice(CWnd* button, bool checked) {
     CheckDlgButton(button->GetDlgCtrlID(), checked ? BST_CHECKED : BST_UNCHECKED);
   }
