@@ -40,7 +40,8 @@ int CVlySearchRegist::applyInputs() {
       INPUTDATA* input;
       int matches;
       if (!lastInputOf.Lookup(field->name, input) || !inputCountOf.Lookup(field->name, matches)) continue;
-      field->currentValue = input->value;
+      bool ownChoice = input->choicePosition != 0 && field->isTwoChoice();
+      field->currentValue = ownChoice ? field->choiceValue(input->choicePosition) : input->value;
       count += matches;
     }
   }

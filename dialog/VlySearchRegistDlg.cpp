@@ -107,7 +107,7 @@ void CVlySearchRegistDlg::showRow(int row) {
   currentField = reinterpret_cast<SEARCHFIELD*>(fieldList.GetItemData(row));
   if (currentField != NULL && choiceButton1 != NULL && choiceButton2 != NULL && valueEdit != NULL) {
     promptText = currentField->label;
-    if (isTwoChoice(currentField)) {
+    if (currentField->isTwoChoice()) {
       choiceButton1->SetWindowText(currentField->choice.label1);
       choiceButton2->SetWindowText(currentField->choice.label2);
       choiceButton1->ShowWindow(SW_SHOW);
@@ -173,7 +173,8 @@ void CVlySearchRegistDlg::OnOK() {
     input->name = field->name;
     input->label = field->label;
     if (field->type.CollateNoCase(L"radio") == 0) {
-      input->value = text == field->choice.label1 ? field->choice.value1 : field->choice.value2;
+      input->choicePosition = text == field->choice.label1 ? 1 : 2;
+      input->value = field->choiceValue(input->choicePosition);
       input->choiceLabel = text;
     } else {
       input->value = text;

@@ -54,7 +54,6 @@ class CVlySearchRegistDlg : public CDialog {
   // along the rows.
   CMap<CString, LPCTSTR, int, int> rowOfName;
 
-  bool isTwoChoice(SEARCHFIELD* field) { return field->type.CompareNoCase(L"radio") == 0; }
   void checkChoice(CWnd* button, bool checked) {
     CheckDlgButton(button->GetDlgCtrlID(), checked ? BST_CHECKED : BST_UNCHECKED);
   }
