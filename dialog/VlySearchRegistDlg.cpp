@@ -48,6 +48,7 @@ BOOL CVlySearchRegistDlg::OnInitDialog() {
 
   int startRow = -1;
   int rowsAdded = 0;
+  rowOfName.RemoveAll();
   for (INT_PTR i = 0; i < catalogue->sites.GetSize(); i++) {
     SEARCHINFO* site = catalogue->sites[i];
     if (site == NULL) continue;
@@ -83,11 +84,8 @@ CString CVlySearchRegistDlg::getSettingsKeyPath() {
 
 int CVlySearchRegistDlg::addFieldRow(int& rowsAdded, SEARCHFIELD* field) {
   if (field->hidden) return -1;
-  int count = fieldList.GetItemCount();
-  for (int row = 0; row < count; row++) {
-    SEARCHFIELD* rowField = reinterpret_cast<SEARCHFIELD*>(fieldList.GetItemData(row));
-    if (rowField != NULL && rowField->name == field->name) return row;
-  }
+  int listed;
+  if (rowOfName.Lookup(field->name, listed)) return listed;
 
   CRegistryBase key(getSettingsKeyPath(), HKEY_CURRENT_USER, 0, 1, 0);
   CString remembered = key.GetValueString(field->name, L"", 1);
@@ -99,6 +97,7 @@ int CVlySearchRegistDlg::addFieldRow(int& rowsAdded, SEARCHFIELD* field) {
     fieldList.SetItemText(row, 1, defaultComment);
   if (!remembered.IsEmpty()) fieldList.SetItemText(row, 1, remembered);
   fieldList.SetItemData(row, reinterpret_cast<DWORD_PTR>(field));
+  rowOfName.SetAt(field->name, row);
   return row;
 }
 

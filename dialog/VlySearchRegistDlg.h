@@ -50,6 +50,10 @@ class CVlySearchRegistDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The row of each name listed so far, so that a name is not looked for
+  // along the rows.
+  CMap<CString, LPCTSTR, int, int> rowOfName;
+
   void checkChoice(CWnd* button, bool checked) {
     CheckDlgButton(button->GetDlgCtrlID(), checked ? BST_CHECKED : BST_UNCHECKED);
   }
