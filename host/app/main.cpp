@@ -15,6 +15,7 @@
 #include <standin/modules.h>
 #include <standin/text.h>
 
+#include "HostApp.h"
 #include "HostOptions.h"
 #include "HostSettings.h"
 #include "OptionSite.h"
@@ -155,6 +156,7 @@ int Run(const HostOptions& options) {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   AfxWinInit();
+  CHostApp app;
 
   HostOptions options;
   std::string error;
