@@ -227,6 +227,26 @@ TEST(Dom, HtmlGetsTheElementsABrowserWouldImply) {
   EXPECT_EQ(frames->getBODYElement(nullptr, true), nullptr);
 }
 
+TEST(Dom, AnAmpersandThatBeginsNoReferenceIsKept) {
+  struct Case {
+    const wchar_t* kind;
+    std::wstring text, markup;
+  };
+  const Case cases[] = {
+      {L"searchregist", L"<r a=\"cgi?a=1&b=2\">R & D</r>", L"<r a=\"cgi?a=1&amp;b=2\">R &amp; D</r>\n"},
+      {L"searchregist", L"<r>&amp; &lt; &#65; &#x42; &#; &#x; &#xZ; &a b; & end&</r>",
+       L"<r>&amp; &lt; A B &amp;#; &amp;#x; &amp;#xZ; &amp;a b; &amp; end&amp;</r>\n"},
+      {L"searchregist", L"<r s=\"A&B:1,C:2\"><!--a&b--><![CDATA[c&d]]><?pi e&f?></r>",
+       L"<r s=\"A&amp;B:1,C:2\"><!--a&b-->c&amp;d<?pi e&f?></r>\n"},
+      {L"HTML", L"<P title=\"a=1&b=2\">R & D</P>",
+       L"<HTML><BODY><P title=\"a=1&amp;b=2\">R &amp; D</P></BODY></HTML>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.text, c.kind);
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
 TEST(Dom, MalformedInputGivesWhatCouldBeParsed) {
   const std::wstring inputs[] = {
       L"<a><b></a>",   L"<<<>>>&&&", std::wstring(L"x\0y", 3), L"<p attr=\"unterminated>",

@@ -5,6 +5,8 @@
 // so a page without BODY is one that cannot have one, a frameset.
 #include "Parser.h"
 
+#include "BareAmpersands.h"
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -137,8 +139,14 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
   SetUpLibxml();
   if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
   int size = static_cast<int>(utf8.size());
-  xmlDoc* parsed = html ? htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions)
-                        : xmlReadMemory(utf8.data(), size, nullptr, "UTF-8", xmlOptions);
+  xmlDoc* parsed = nullptr;
+  if (html) {
+    parsed = htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions);
+  } else {
+    std::string xml = EscapeBareAmpersands(utf8);
+    if (xml.size() > static_cast<size_t>(INT_MAX)) return 0;
+    parsed = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", xmlOptions);
+  }
   if (parsed == nullptr) return 0;
 
   Node* lastBefore = parent.getLastChild();
