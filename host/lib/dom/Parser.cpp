@@ -2,10 +2,12 @@
 // any depth libxml2 accepts is safe here. No network, no external entities,
 // no DTD loading; libxml2's depth and entity-expansion limits stay on. HTML
 // gets the elements a browser would imply (HTML, BODY, P around loose text),
-// so a page without BODY is one that cannot have one, a frameset.
+// so a page without BODY is one that cannot have one, a frameset. What the
+// parser complains of goes to the debug output with its line and column.
 #include "Parser.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <libxml/HTMLparser.h>
@@ -14,6 +16,7 @@
 #include <libxml/tree.h>
 
 #include <standin/text.h>
+#include <windows.h>
 
 namespace dom {
 namespace {
@@ -21,6 +24,15 @@ namespace {
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
 void IgnoreMessage(void*, const char*, ...) {}
+
+// userData names the parser: "xml" or "html".
+void ReportParserMessage(void* userData, xmlErrorPtr error) {
+  if (error == nullptr || error->message == nullptr) return;
+  std::string line = std::string(static_cast<const char*>(userData)) + ": line " + std::to_string(error->line) +
+                     ", column " + std::to_string(error->int2) + ": " + error->message;
+  if (line.back() != '\n') line += '\n';
+  OutputDebugString(standin::DecodeUtf8(line).c_str());
+}
 
 void SetUpLibxml() {
   static std::once_flag once;
@@ -103,8 +115,10 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
   SetUpLibxml();
   if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
   int size = static_cast<int>(utf8.size());
+  xmlSetStructuredErrorFunc(const_cast<char*>(html ? "html" : "xml"), ReportParserMessage);
   xmlDoc* parsed = html ? htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions)
                         : xmlReadMemory(utf8.data(), size, nullptr, "UTF-8", xmlOptions);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
   if (parsed == nullptr) return 0;
 
   Node* lastBefore = parent.getLastChild();
