@@ -25,6 +25,10 @@ struct SEARCHFIELD {
   SELECTDATA choice;
   bool hidden;
   bool required;
+
+  bool isTwoChoice() const { return type.CompareNoCase(L"radio") == 0; }
+  // The value this field sends for the first (1) or second (2) choice.
+  const CString& choiceValue(int position) const { return position == 1 ? choice.value1 : choice.value2; }
 };
 
 // One search site. Its fields are deleted by the catalogue, not here.
@@ -41,8 +45,13 @@ struct SEARCHINFO {
 
 // One value committed in the settings dialog.
 struct INPUTDATA {
+  INPUTDATA() : choicePosition(0) {}
+
   CString name;
   CString label;
   CString value;
   CString choiceLabel;
+  // The button picked on a two-choice row, 1 or 2; 0 for a text row. Each
+  // two-choice field of that name sends its own value for that position.
+  int choicePosition;
 };

@@ -48,6 +48,7 @@ BOOL CVlySearchRegistDlg::OnInitDialog() {
 
   int startRow = -1;
   int rowsAdded = 0;
+  rowOfName.RemoveAll();
   for (INT_PTR i = 0; i < catalogue->sites.GetSize(); i++) {
     SEARCHINFO* site = catalogue->sites[i];
     if (site == NULL) continue;
@@ -83,11 +84,8 @@ CString CVlySearchRegistDlg::getSettingsKeyPath() {
 
 int CVlySearchRegistDlg::addFieldRow(int& rowsAdded, SEARCHFIELD* field) {
   if (field->hidden) return -1;
-  int count = fieldList.GetItemCount();
-  for (int row = 0; row < count; row++) {
-    SEARCHFIELD* rowField = reinterpret_cast<SEARCHFIELD*>(fieldList.GetItemData(row));
-    if (rowField != NULL && rowField->name == field->name) return row;
-  }
+  int listed;
+  if (rowOfName.Lookup(field->name, listed)) return listed;
 
   CRegistryBase key(getSettingsKeyPath(), HKEY_CURRENT_USER, 0, 1, 0);
   CString remembered = key.GetValueString(field->name, L"", 1);
@@ -99,6 +97,7 @@ int CVlySearchRegistDlg::addFieldRow(int& rowsAdded, SEARCHFIELD* field) {
     fieldList.SetItemText(row, 1, defaultComment);
   if (!remembered.IsEmpty()) fieldList.SetItemText(row, 1, remembered);
   fieldList.SetItemData(row, reinterpret_cast<DWORD_PTR>(field));
+  rowOfName.SetAt(field->name, row);
   return row;
 }
 
@@ -108,7 +107,7 @@ void CVlySearchRegistDlg::showRow(int row) {
   currentField = reinterpret_cast<SEARCHFIELD*>(fieldList.GetItemData(row));
   if (currentField != NULL && choiceButton1 != NULL && choiceButton2 != NULL && valueEdit != NULL) {
     promptText = currentField->label;
-    if (isTwoChoice(currentField)) {
+    if (currentField->isTwoChoice()) {
       choiceButton1->SetWindowText(currentField->choice.label1);
       choiceButton2->SetWindowText(currentField->choice.label2);
       choiceButton1->ShowWindow(SW_SHOW);
@@ -174,7 +173,8 @@ void CVlySearchRegistDlg::OnOK() {
     input->name = field->name;
     input->label = field->label;
     if (field->type.CollateNoCase(L"radio") == 0) {
-      input->value = text == field->choice.label1 ? field->choice.value1 : field->choice.value2;
+      input->choicePosition = text == field->choice.label1 ? 1 : 2;
+      input->value = field->choiceValue(input->choicePosition);
       input->choiceLabel = text;
     } else {
       input->value = text;

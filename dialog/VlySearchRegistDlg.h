@@ -50,7 +50,10 @@ class CVlySearchRegistDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool isTwoChoice(SEARCHFIELD* field) { return field->type.CompareNoCase(L"radio") == 0; }
+  // The row of each name listed so far, so that a name is not looked for
+  // along the rows.
+  CMap<CString, LPCTSTR, int, int> rowOfName;
+
   void checkChoice(CWnd* button, bool checked) {
     CheckDlgButton(button->GetDlgCtrlID(), checked ? BST_CHECKED : BST_UNCHECKED);
   }

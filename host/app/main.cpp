@@ -16,6 +16,7 @@
 #include <standin/modules.h>
 #include <standin/text.h>
 
+#include "HostApp.h"
 #include "HostOptions.h"
 #include "HostSettings.h"
 #include "OptionSite.h"
@@ -110,6 +111,14 @@ int Run(const HostOptions& options) {
   fs::path pluginPath =
       options.plugin.empty() ? programFolder / "../lib/searchreg/searchreg.so" : fs::path(options.plugin);
 
+  // Publishing there would strip the template's own navi.htm of its tables.
+  std::error_code notSame;
+  if (fs::equivalent(templateFolder, options.outputFolder, notSame)) {
+    std::fprintf(stderr, "searchreg-host: the output folder %s is the template folder %s\n",
+                 options.outputFolder.c_str(), templateFolder.c_str());
+    return exitUsage;
+  }
+
   std::error_code error;
   fs::create_directories(options.outputFolder, error);
   if (error) return Fail("cannot create the output folder " + options.outputFolder + ": " + error.message());
@@ -149,6 +158,7 @@ int Run(const HostOptions& options) {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   AfxWinInit();
+  CHostApp app;
 
   HostOptions options;
   std::string error;

@@ -46,8 +46,17 @@ std::string Escape(const CString& text) {
   return EncodeUtf8(out.GetString());
 }
 
+bool IsBlank(const CString& line) {
+  for (int i = 0; i < line.GetLength(); ++i)
+    if (line[i] != L' ') return false;
+  return true;
+}
+
+// A number may be followed by spaces, which are easy to leave at the end of
+// a line and invisible.
 bool ParseInt(const CString& text, int& value) {
   std::string digits = EncodeUtf8(text.GetString());
+  while (!digits.empty() && digits.back() == ' ') digits.pop_back();
   if (digits.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -64,6 +73,9 @@ bool KeyNamed(const CString& name, Key& key) {
       {L"Home", Key::home},     {L"End", Key::end},
       {L"Space", Key::space},   {L"Enter", Key::enter},
       {L"Escape", Key::escape}, {L"Backspace", Key::backspace},
+      {L"PageUp", Key::pageUp}, {L"PageDown", Key::pageDown},
+      {L"Delete", Key::del},    {L"Left", Key::left},
+      {L"Right", Key::right},
   };
   for (const auto& [keyName, value] : keys)
     if (name == keyName) {
@@ -90,7 +102,7 @@ class ScriptFrontEnd : public FrontEnd {
         Close(dialog);
         break;
       }
-      if (line.IsEmpty() || line[0] == L'#') continue;
+      if (IsBlank(line) || line[0] == L'#') continue;
       CString reason;
       if (!Perform(dialog, line, reason)) {
         std::fprintf(stderr, "script: line %d: %s\n", lineNumber_, EncodeUtf8(reason.GetString()).c_str());
@@ -214,7 +226,6 @@ class ScriptFrontEnd : public FrontEnd {
                        Escape(item.texts.size() > 1 ? item.texts[1] : CString()).c_str(),
                        item.state & LVIS_SELECTED ? "\tselected" : "");
         }
-        continue;
       }
       std::string flags;
       auto add = [&flags](const char* flag) { flags += (flags.empty() ? "" : ",") + std::string(flag); };

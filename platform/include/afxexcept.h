@@ -18,6 +18,9 @@ class STANDIN_API CException : public CObject {
   // Writes a description of the failure, truncated to maxError characters
   // including the terminating zero; FALSE when there is none.
   virtual BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = NULL) const;
+  // Shows the description in a message box; the string messageId when
+  // there is none. Returns the button that closed the box.
+  virtual int ReportError(UINT type = 0, UINT messageId = 0);
   // Frees a heap-allocated exception; a static one (auto-delete off) stays.
   void Delete();
 

@@ -11,6 +11,7 @@
 STANDIN_API BOOL AfxWinInit();
 
 #define MB_OK 0x00000000L
+#define MB_ICONEXCLAMATION 0x00000030L
 
 // Shows text in a modal box with an OK button through the active front end;
 // returns the button that closed it.
@@ -26,6 +27,7 @@ STANDIN_API HINSTANCE AfxFindResourceHandle(LPCTSTR name, LPCTSTR type);
 // Message maps.
 
 class CCmdTarget;
+struct AFX_CMDHANDLERINFO;
 typedef void (CCmdTarget::*AFX_PMSG)();
 typedef void (CCmdTarget::*AFX_PNOTIFY)(NMHDR*, LRESULT*);
 
@@ -80,10 +82,16 @@ struct AFX_MSGMAP {
    nullptr,                            \
    static_cast<AFX_PNOTIFY>(memberFxn)},
 
+// The notification code of a command (a menu item, a button's click).
+#define CN_COMMAND 0
+
 class STANDIN_API CCmdTarget : public CObject {
  public:
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
+  // Gives a command or control notification to the handler this target's
+  // maps have; FALSE when none. Targets that route further override it.
+  virtual BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
 
  protected:
   // Calls the handler the maps have for the message; FALSE when none.
@@ -146,6 +154,9 @@ class STANDIN_API CDialog : public CWnd {
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();
+  // A command the dialog does not handle goes on to its owner, then to the
+  // application.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
   UINT m_nIDHelp;
 
@@ -154,6 +165,16 @@ class STANDIN_API CDialog : public CWnd {
 
   DECLARE_MESSAGE_MAP()
 };
+
+// The application object: the last stop of a command's routing. The one
+// constructed is the one AfxGetApp returns.
+class STANDIN_API CWinApp : public CCmdTarget {
+ public:
+  CWinApp();
+  ~CWinApp() override;
+};
+
+STANDIN_API CWinApp* AfxGetApp();
 
 class STANDIN_API CDataExchange {
  public:

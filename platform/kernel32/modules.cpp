@@ -1,6 +1,7 @@
 // Module loading over dlopen. Loading a module calls its DllMain with
 // DLL_PROCESS_ATTACH once; the last FreeLibrary calls it with
-// DLL_PROCESS_DETACH before the module leaves the process.
+// DLL_PROCESS_DETACH before the module leaves the process. A refused attach
+// is followed by DLL_PROCESS_DETACH too, as Windows' loader does it.
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
@@ -20,6 +21,14 @@ std::recursive_mutex modulesLock;
 std::map<void*, HINSTANCE__*>& LoadedModules() {
   static auto* modules = new std::map<void*, HINSTANCE__*>;  // lives as long as the process
   return *modules;
+}
+
+// A handle is looked up before it is read: one already freed is only an
+// address, never dereferenced.
+bool IsLoaded(HMODULE module) {
+  for (const auto& [library, loaded] : LoadedModules())
+    if (loaded == module) return true;
+  return false;
 }
 thread_local std::string lastLoadError;
 
@@ -47,6 +56,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) {
   LoadedModules()[library] = module;
   EntryPoint entry = EntryOf(module);
   if (entry != nullptr && !entry(module, DLL_PROCESS_ATTACH, nullptr)) {
+    entry(module, DLL_PROCESS_DETACH, nullptr);
     LoadedModules().erase(library);
     dlclose(library);
     delete module;
@@ -72,7 +82,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
 
 BOOL WINAPI FreeLibrary(HMODULE module) {
   std::lock_guard guard(modulesLock);
-  if (module == NULL || LoadedModules().count(module->library) == 0) {
+  if (module == NULL || !IsLoaded(module)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

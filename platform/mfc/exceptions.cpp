@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <new>
 
-#include <afx.h>
+#include <afxwin.h>
 
 CObject::~CObject() = default;
 
@@ -12,6 +12,16 @@ CException::CException(BOOL autoDelete) : m_bAutoDelete(autoDelete) {}
 BOOL CException::GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext) const {
   if (helpContext != NULL) *helpContext = 0;
   return CopyMessage(L"an unexpected error occurred", error, maxError);
+}
+
+int CException::ReportError(UINT type, UINT messageId) {
+  TCHAR message[512];
+  CString text;
+  if (GetErrorMessage(message, 512))
+    text = message;
+  else if (messageId == 0 || !text.LoadString(messageId))
+    text = L"No error message is available.";
+  return AfxMessageBox(text, type);
 }
 
 void CException::Delete() {

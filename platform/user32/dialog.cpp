@@ -120,6 +120,15 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
+BOOL CDialog::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
+  if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  // Control notifications and system commands stay with the dialog.
+  if (code != CN_COMMAND || id >= 0xF000) return FALSE;
+  if (m_pParentWnd != NULL && m_pParentWnd->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app != NULL && app->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 HWND CDataExchange::PrepareCtrl(int id) {
   HWND control = standin::ChildById(m_pDlgWnd->m_hWnd, id);
   if (control == nullptr) AfxThrowNotSupportedException();  // the dialog lacks a control its code binds

@@ -1,5 +1,6 @@
-// The list view in report view. A change of an item's state or item data is
-// reported to the parent with LVN_ITEMCHANGED, after the change.
+// The list view in report view. A change of an item's state, item data or
+// label (not a sub-item's text) is reported to the parent with
+// LVN_ITEMCHANGED, after the change.
 #include <algorithm>
 
 #include "window.h"
@@ -76,9 +77,13 @@ int CListCtrl::GetItemCount() const { return IsList(m_hWnd) ? static_cast<int>(m
 
 BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text) {
   if (!ValidItem(m_hWnd, item) || subItem < 0) return FALSE;
-  std::vector<CString>& texts = m_hWnd->items[static_cast<size_t>(item)].texts;
+  standin::ListItem& entry = m_hWnd->items[static_cast<size_t>(item)];
+  std::vector<CString>& texts = entry.texts;
   if (texts.size() <= static_cast<size_t>(subItem)) texts.resize(static_cast<size_t>(subItem) + 1);
-  texts[static_cast<size_t>(subItem)] = text;
+  CString& slot = texts[static_cast<size_t>(subItem)];
+  bool labelChanged = subItem == 0 && !(slot == text);
+  slot = text;
+  if (labelChanged) NotifyChanged(m_hWnd, item, LVIF_TEXT, entry.state, entry.state);
   return TRUE;
 }
 

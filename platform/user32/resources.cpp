@@ -8,6 +8,36 @@
 
 namespace {
 
+// UTF-16 units to wchar_t (UTF-32): a surrogate pair becomes one character;
+// a lone surrogate is kept as it is, as Windows keeps it.
+class Utf16Decoder {
+ public:
+  explicit Utf16Decoder(CString& text) : text_(text) {}
+  ~Utf16Decoder() { Flush(); }
+
+  void Add(uint16_t unit) {
+    if (high_ != 0 && unit >= 0xDC00 && unit <= 0xDFFF) {
+      text_ += static_cast<WCHAR>(0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00));
+      high_ = 0;
+      return;
+    }
+    Flush();
+    if (unit >= 0xD800 && unit <= 0xDBFF)
+      high_ = unit;
+    else
+      text_ += static_cast<WCHAR>(unit);
+  }
+
+ private:
+  void Flush() {
+    if (high_ != 0) text_ += static_cast<WCHAR>(high_);
+    high_ = 0;
+  }
+
+  CString& text_;
+  uint16_t high_ = 0;
+};
+
 // Reads little-endian values from a byte range without running past it.
 class Reader {
  public:
@@ -38,7 +68,10 @@ class Reader {
   // A zero-terminated UTF-16 string.
   CString String() {
     CString text;
-    for (uint16_t unit = Word(); ok_ && unit != 0; unit = Word()) text += static_cast<WCHAR>(unit);
+    {
+      Utf16Decoder decoder(text);
+      for (uint16_t unit = Word(); ok_ && unit != 0; unit = Word()) decoder.Add(unit);
+    }
     return text;
   }
   // Either 0xFFFF and an ordinal, or a string.
@@ -96,7 +129,10 @@ bool StringFromBlock(std::string_view block, UINT id, CString& text) {
   for (UINT index = 0; index < 16 && reader.ok(); ++index) {
     WORD length = reader.Word();
     CString value;
-    for (WORD i = 0; i < length; ++i) value += static_cast<WCHAR>(reader.Word());
+    {
+      Utf16Decoder decoder(value);
+      for (WORD i = 0; i < length; ++i) decoder.Add(reader.Word());
+    }
     if (index == (id & 15)) {
       text = value;
       return reader.ok() && length > 0;

@@ -28,6 +28,11 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
 
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
+BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void*, AFX_CMDHANDLERINFO*) {
+  LRESULT unused = 0;
+  return DispatchMessageMap(WM_COMMAND, static_cast<UINT>(code), id, nullptr, &unused);
+}
+
 BOOL CCmdTarget::DispatchMessageMap(UINT message, UINT code, UINT id, NMHDR* notify, LRESULT* result) {
   for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
        map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
@@ -108,17 +113,23 @@ UINT CWnd::IsDlgButtonChecked(int id) const {
   return button != nullptr && button->checked ? BST_CHECKED : BST_UNCHECKED;
 }
 
+// A failure inside the exchange is reported to the user and answered with
+// FALSE, as the class library does; the exception goes no further.
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
   if (m_hWnd == nullptr) return FALSE;
   CDataExchange exchange(this, saveAndValidate);
-  ++m_hWnd->lockout;
+  struct Lockout {
+    int& count;
+    explicit Lockout(int& c) : count(c) { ++count; }
+    ~Lockout() { --count; }
+  } lockout(m_hWnd->lockout);
   try {
     DoDataExchange(&exchange);
-  } catch (...) {
-    --m_hWnd->lockout;
-    throw;
+  } catch (CException* e) {
+    e->ReportError(MB_ICONEXCLAMATION);
+    e->Delete();
+    return FALSE;
   }
-  --m_hWnd->lockout;
   return TRUE;
 }
 
@@ -139,8 +150,7 @@ HWND CWnd::Detach() {
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam != 0 && m_hWnd != nullptr && m_hWnd->lockout > 0) return TRUE;  // locked out: ignored
-  LRESULT unused = 0;
-  return DispatchMessageMap(WM_COMMAND, HIWORD(wParam), LOWORD(wParam), nullptr, &unused);
+  return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
 }
 
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -163,7 +173,7 @@ HWND DialogOf(HWND window) {
 HWND ChildById(HWND parent, int id) {
   if (parent == nullptr) return nullptr;
   for (const auto& child : parent->children)
-    if (LOWORD(child->id) == LOWORD(id)) return child.get();
+    if (child->id == id) return child.get();
   return nullptr;
 }
 

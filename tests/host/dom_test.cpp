@@ -186,6 +186,26 @@ TEST(Dom, HtmlGetsTheElementsABrowserWouldImply) {
   EXPECT_EQ(frames->getBODYElement(nullptr, true), nullptr);
 }
 
+TEST(Dom, AnAmpersandThatBeginsNoReferenceIsKept) {
+  struct Case {
+    const wchar_t* kind;
+    std::wstring text, markup;
+  };
+  const Case cases[] = {
+      {L"searchregist", L"<r a=\"cgi?a=1&b=2\">R & D</r>", L"<r a=\"cgi?a=1&amp;b=2\">R &amp; D</r>\n"},
+      {L"searchregist", L"<r>&amp; &lt; &#65; &#x42; &#; &#x; &#xZ; &a b; & end&</r>",
+       L"<r>&amp; &lt; A B &amp;#; &amp;#x; &amp;#xZ; &amp;a b; &amp; end&amp;</r>\n"},
+      {L"searchregist", L"<r s=\"A&B:1,C:2\"><!--a&b--><![CDATA[c&d]]><?pi e&f?></r>",
+       L"<r s=\"A&amp;B:1,C:2\"><!--a&b-->c&amp;d<?pi e&f?></r>\n"},
+      {L"HTML", L"<P title=\"a=1&b=2\">R & D</P>",
+       L"<HTML><BODY><P title=\"a=1&amp;b=2\">R &amp; D</P></BODY></HTML>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.text, c.kind);
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
 TEST(Dom, MalformedInputGivesWhatCouldBeParsed) {
   const std::wstring inputs[] = {
       L"<a><b></a>",   L"<<<>>>&&&", std::wstring(L"x\0y", 3), L"<p attr=\"unterminated>",
@@ -220,12 +240,15 @@ std::string ParserMessages(const std::wstring& text, const wchar_t* kind) {
 TEST(Dom, ParserComplaintsGoToTheDebugOutputWithLineAndColumn) {
   EXPECT_EQ(ParserMessages(L"<searchregist>\n<name>A & B</name>\n<paramlist><param>x</paramlist>\n</searchregist>",
                            L"searchregist"),
-            "xml: line 2, column 10: xmlParseEntityRef: no name\n"
+            "xml: line 2, column 9: bare & kept as a literal & (write &amp;)\n"
             "xml: line 3, column 32: Opening and ending tag mismatch: param line 3 and paramlist\n"
             "xml: line 4, column 16: Opening and ending tag mismatch: paramlist line 3 and searchregist\n"
             "xml: line 4, column 16: Premature end of data in tag searchregist line 1\n");
   EXPECT_EQ(ParserMessages(L"<searchregist><名前>", L"searchregist"),
             "xml: line 1, column 19: Premature end of data in tag 名前 line 1\n");
+  EXPECT_EQ(ParserMessages(L"<a b=\"日本&x\">\n&amp; &#65; &\n</a>", L"searchregist"),
+            "xml: line 1, column 9: bare & kept as a literal & (write &amp;)\n"
+            "xml: line 2, column 12: bare & kept as a literal & (write &amp;)\n");
   EXPECT_EQ(ParserMessages(L"<P>a</I>", L"HTML"), "html: line 1, column 9: Unexpected end tag : i\n");
   EXPECT_EQ(ParserMessages(L"<searchregist><name>ok</name></searchregist>", L"searchregist"), "");
 }

@@ -180,6 +180,20 @@ TEST_F(Loader, ParamAttributesAndTheHiddenValues) {
   EXPECT_TRUE(bare->choice.label1.IsEmpty());
 }
 
+TEST_F(Loader, ABareAmpersandIsKeptAsWritten) {
+  Add("site.xml",
+      "<searchregist><cgiurl href=\"http://x/cgi?a=1&b=2\"/><paramlist>"
+      "<param name=\"k\" type=\"radio\" select=\"A&B:1,C:2\">R & D &amp; Co</param>"
+      "</paramlist></searchregist>");
+  CVlySearchRegist catalogue;
+  ASSERT_EQ(catalogue.sites.GetSize(), 1);
+  EXPECT_EQ(catalogue.sites[0]->actionUrl, CString(L"http://x/cgi?a=1&b=2"));
+  SEARCHFIELD* field = catalogue.sites[0]->fields[0];
+  EXPECT_EQ(field->label, CString(L"R & D & Co"));
+  EXPECT_EQ(field->choice.label1, CString(L"A&B"));
+  EXPECT_EQ(field->choice.label2, CString(L"C"));
+}
+
 TEST_F(Loader, ARootWithoutChildrenIsASiteWithNothing) {
   Add("empty-site.xml", "<searchregist/>");
   CVlySearchRegist catalogue;

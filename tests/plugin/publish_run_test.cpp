@@ -43,4 +43,33 @@ TEST_F(PublishRun, AWriteThatFailsAfterTheOpenIsReported) {
   EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
 }
 
+TEST_F(PublishRun, EachTwoChoiceFieldSendsItsOwnValueForThePickedPosition) {
+  AddSite("b.xml", Site("B", Param("kind", "種類", "type=\"radio\" select=\"個人:p,法人:c\"")));
+  AddSite("c.xml", Site("C", Param("kind", "運営", "type=\"radio\" select=\"個人のサイト:personal,企業:business\"")));
+  AddSite("d.xml", Site("D", Param("kind", "種類の文字")));
+  struct Case {
+    const char* what;
+    const char* button;
+    std::vector<std::string> sent;  // B, C, D
+  };
+  const Case cases[] = {
+      {"the first choice", "24022", {"p", "personal", "p"}},
+      {"the second choice", "24023", {"c", "business", "c"}},  // a text field takes the row's value
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramResult run =
+        Run("select 0\ntype https://e.example.org/\nselect 1\nclick " + std::string(c.button) + "\nclick 1\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string page = ReadFile(folder_ / "out/regist.htm");
+    std::vector<std::string> sent;
+    for (const char* site : {"B\"", "C\"", "D\""}) {
+      size_t form = page.find("action=\"http://127.0.0.1/" + std::string(site));
+      size_t value = page.find("name=\"post_kind\" value=\"", form) + 24;
+      sent.push_back(page.substr(value, page.find('"', value) - value));
+    }
+    EXPECT_EQ(sent, c.sent);
+  }
+}
+
 }  // namespace

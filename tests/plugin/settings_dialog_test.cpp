@@ -259,6 +259,19 @@ TEST_F(HostRun, OkRemembersEveryRowsTextAndCancelNothing) {
                                       {"メモ", "\"<&>'\\\\", "selected"}}));
 }
 
+// The dialog has no handler for Help: the command goes on to the host.
+TEST_F(HostRun, HelpGoesOnToTheHostWhichExplainsTheDialog) {
+  AddSite("a.xml", Site("A", Param("url", "URL")));
+  ProgramResult run = Run("click 57670\nclick 2\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Lines lines = Split(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0][0], "message");
+  for (const char* subject : {"Each row of the list", "OK remembers", "Cancel", "Keys: Tab"})
+    EXPECT_NE(lines[0][1].find(subject), std::string::npos) << subject;
+  EXPECT_EQ(lines[1], (std::vector<std::string>{"end", "2"}));
+}
+
 TEST_F(HostRun, AScriptErrorCancelsTheRunWithStatus2) {
   AddSite("a.xml", Site("A", Param("url", "URL")));
   ProgramResult run = Run("select 0\ntype https://e.example.org/\nselect 7\nclick 1\n");

@@ -35,8 +35,8 @@ TEST_F(Verbose, NamesEveryFilePassedOverWithItsReason) {
   EXPECT_EQ(run.out, "end\t2\n");
   EXPECT_EQ(run.err,
             "searchreg: InfoSeek.xml: passed over: skipped by name\n"
-            "xml: line 2, column 10: xmlParseEntityRef: no name\n"
-            "searchreg: amp.xml: loaded \"A  B\", 0 fields\n"
+            "xml: line 2, column 9: bare & kept as a literal & (write &amp;)\n"
+            "searchreg: amp.xml: loaded \"A & B\", 0 fields\n"
             "searchreg: dangling.xml: passed over: not a regular file\n"
             "searchreg: empty.xml: passed over: empty\n"
             "searchreg: fifo.xml: passed over: not a regular file\n"

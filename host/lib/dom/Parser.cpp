@@ -6,6 +6,8 @@
 // parser complains of goes to the debug output with its line and column.
 #include "Parser.h"
 
+#include "BareAmpersands.h"
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,12 +28,9 @@ xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPt
 void IgnoreMessage(void*, const char*, ...) {}
 
 // userData names the parser: "xml" or "html".
-void ReportParserMessage(void* userData, xmlErrorPtr error) {
-  if (error == nullptr || error->message == nullptr) return;
-  std::string line = std::string(static_cast<const char*>(userData)) + ": line " + std::to_string(error->line) +
-                     ", column " + std::to_string(error->int2) + ": " + error->message;
-  if (line.back() != '\n') line += '\n';
-  OutputDebugString(standin::DecodeUtf8(line).c_str());
+void ReportLibxmlMessage(void* userData, xmlErrorPtr error) {
+  if (error != nullptr && error->message != nullptr)
+    ReportParserMessage(static_cast<const char*>(userData), error->line, error->int2, error->message);
 }
 
 void SetUpLibxml() {
@@ -111,13 +110,26 @@ Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html) 
 
 }  // namespace
 
+void ReportParserMessage(std::string_view parser, int line, int column, std::string_view message) {
+  std::string text = std::string(parser) + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                     ": " + std::string(message);
+  if (text.back() != '\n') text += '\n';
+  OutputDebugString(standin::DecodeUtf8(text).c_str());
+}
+
 int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html) {
   SetUpLibxml();
   if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
   int size = static_cast<int>(utf8.size());
-  xmlSetStructuredErrorFunc(const_cast<char*>(html ? "html" : "xml"), ReportParserMessage);
-  xmlDoc* parsed = html ? htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions)
-                        : xmlReadMemory(utf8.data(), size, nullptr, "UTF-8", xmlOptions);
+  xmlDoc* parsed = nullptr;
+  xmlSetStructuredErrorFunc(const_cast<char*>(html ? "html" : "xml"), ReportLibxmlMessage);
+  if (html) {
+    parsed = htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions);
+  } else {
+    std::string xml = EscapeBareAmpersands(utf8);
+    if (xml.size() <= static_cast<size_t>(INT_MAX))
+      parsed = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", xmlOptions);
+  }
   xmlSetStructuredErrorFunc(nullptr, nullptr);
   if (parsed == nullptr) return 0;
 

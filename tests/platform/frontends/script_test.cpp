@@ -30,6 +30,7 @@ TEST_F(ScriptTest, DumpShowsCaptionRowsAndControls) {
             "row\t0\tサイト名\ta\\tb\\\\c\n"
             "row\t1\tURL\t\tselected\n"
             "row\t2\tコメント\t\n"
+            "control\t1000\tList1\t\n"
             "control\t1001\t名前:\t\n"
             "control\t1002\t\t\n"
             "control\t1003\tはい\tchecked,focused\n"
@@ -42,6 +43,38 @@ TEST_F(ScriptTest, DumpShowsCaptionRowsAndControls) {
             "end\t2\n");
   EXPECT_EQ(result, IDCANCEL);  // the script ran out: the close box
   EXPECT_FALSE(standin::ScriptFailed());
+}
+
+TEST_F(ScriptTest, DumpSaysWhichControlHasTheFocusTheListIncluded) {
+  INT_PTR result = 0;
+  std::string printed = Run("dump\nkey Tab\ndump\n", result);
+  size_t second = printed.find("dialog", 1);
+  EXPECT_NE(printed.substr(0, second).find("control\t1000\tList1\tfocused\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.substr(second).find("control\t1000\tList1\t\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.substr(second).find("control\t1002\t\tfocused\n"), std::string::npos) << printed;
+}
+
+TEST_F(ScriptTest, LinesOfSpacesAreBlankAndNumbersMayEndInSpaces) {
+  INT_PTR result = 0;
+  std::string printed = Run("   \nselect 1  \n \nclick 1 \n", result);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog_.log, (Log{"LVN_ITEMCHANGED 1 changed=8 0->3"}));
+  EXPECT_FALSE(standin::ScriptFailed());
+}
+
+TEST_F(ScriptTest, EditingKeysMoveTheCaretAndErase) {
+  INT_PTR result = 0;
+  Run("type abcd\nkey Left\nkey Left\nkey Delete\nkey Right\nkey Backspace\nclick 1\n", result);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog_.name, CString(L"ab"));
+}
+
+TEST_F(ScriptTest, PageKeysMoveTheListSelection) {
+  INT_PTR result = 0;
+  std::string printed = Run("key Down\nkey PageDown\ndump\nkey PageUp\ndump\n", result);
+  size_t second = printed.find("dialog", 1);
+  EXPECT_NE(printed.substr(0, second).find("row\t2\tコメント\t\tselected"), std::string::npos) << printed;
+  EXPECT_NE(printed.substr(second).find("row\t0\tサイト名\ta\\tb\\\\c\tselected"), std::string::npos) << printed;
 }
 
 TEST_F(ScriptTest, TypeReplacesTheTextOneCharacterAtATime) {
@@ -91,6 +124,14 @@ TEST_F(ScriptTest, EnterPressesTheDefaultButton) {
   EXPECT_EQ(dialog_.name, CString(L"name"));
 }
 
+TEST_F(ScriptTest, EnterOnAFocusedCancelCancels) {
+  INT_PTR result = 0;
+  // List, edit box, the two radio buttons, OK, Cancel.
+  Run("key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Enter\n", result);
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_FALSE(standin::ScriptFailed());
+}
+
 TEST_F(ScriptTest, AMessageBoxPrintsItsTextAndClosesAtOnce) {
   dialog_.onInit = [](CTestDialog& d) {
     AfxMessageBox(L"「URL」が入力されていません。\n二行目", MB_OK, 0);
@@ -114,6 +155,7 @@ TEST_F(ScriptTest, ALineThatCannotBeCarriedOutCancelsTheDialog) {
       {"select one\n", "script: line 1: select needs a row number, not \"one\"\n"},
       {"\n# c\nclick 4242\n", "script: line 3: unknown control 4242\n"},
       {"click OK\n", "script: line 1: unknown control OK\n"},
+      {"click 65537\n", "script: line 1: unknown control 65537\n"},
       {"key F1\n", "script: line 1: unknown key F1\n"},
       {"dump now\n", "script: line 1: unknown action dump now\n"},
   };

@@ -41,13 +41,18 @@ TEST_F(Modules, AttachOnFirstLoadDetachOnLastFree) {
   EXPECT_TRUE(FreeLibrary(first));
   EXPECT_EQ(Log(), "1\n0\n");
   EXPECT_EQ(dlopen(ACCEPTING_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+  // The handle is gone: freeing it again fails without touching it.
+  EXPECT_FALSE(FreeLibrary(first));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(Log(), "1\n0\n");
 }
 
-TEST_F(Modules, RefusedAttachUnloadsTheModule) {
+TEST_F(Modules, RefusedAttachIsDetachedAndUnloaded) {
   std::wstring path = standin::DecodeUtf8(REFUSING_MODULE);
   EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
-  EXPECT_EQ(Log(), "1\n");
+  EXPECT_EQ(Log(), "1\n0\n");
   EXPECT_EQ(dlopen(REFUSING_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 

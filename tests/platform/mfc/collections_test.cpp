@@ -59,3 +59,31 @@ TEST(Arrays, GrowInsertRemoveAndResize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Maps, KeysMatchExactlyAndSetAtReplaces) {
+  CMap<CString, LPCTSTR, int, int> rows;
+  rows.SetAt(L"url", 0);
+  rows.SetAt(L"comment", 1);
+  rows.SetAt(L"url", 2);
+  rows[L"key01"]++;  // a new key starts at zero
+  const std::pair<const wchar_t*, int> present[] = {{L"url", 2}, {L"comment", 1}, {L"key01", 1}};
+  for (const auto& [key, expected] : present) {
+    SCOPED_TRACE(testing::PrintToString(key));
+    int value = -1;
+    EXPECT_TRUE(rows.Lookup(key, value));
+    EXPECT_EQ(value, expected);
+  }
+  for (const wchar_t* absent : {L"URL", L"Url", L"url ", L"", L"comm"}) {
+    SCOPED_TRACE(testing::PrintToString(absent));
+    int value = -1;
+    EXPECT_FALSE(rows.Lookup(absent, value));
+    EXPECT_EQ(value, -1);
+  }
+  EXPECT_EQ(rows.GetCount(), 3);
+  rows.RemoveAll();
+  EXPECT_TRUE(rows.IsEmpty());
+}
+
+}  // namespace

@@ -16,6 +16,8 @@ class CTestDialog : public CDialog {
 
   // Runs inside OnInitDialog, after the list has its columns.
   std::function<void(CTestDialog&)> onInit;
+  // Runs inside DoDataExchange, after the controls are exchanged.
+  std::function<void(CTestDialog&)> onExchange;
   std::vector<std::string> log;
   CListCtrl list;
   CString name;
@@ -38,6 +40,7 @@ class CTestDialog : public CDialog {
   void DoDataExchange(CDataExchange* dx) override {
     DDX_Control(dx, IDC_TEST_LIST, list);
     DDX_Text(dx, IDC_TEST_NAME, name);
+    if (onExchange) onExchange(*this);
   }
 
   void OnNameChange() { log.push_back("EN_CHANGE " + standin::EncodeUtf8(EditText().GetString())); }

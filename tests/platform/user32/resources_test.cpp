@@ -67,6 +67,19 @@ TEST_F(DialogTest, StringsByNumberThroughTheModuleChain) {
   EXPECT_FALSE(text.LoadString(IDS_TEST_FIRST));  // the module has left the chain
 }
 
+// Surrogate pairs in the compiled script are one character each here.
+TEST_F(DialogTest, TextOutsideTheBasicPlaneLoadsWhole) {
+  CString text;
+  ASSERT_TRUE(text.LoadString(IDS_TEST_ASTRAL));
+  EXPECT_EQ(text, CString(L"𠮷野家で🍣"));
+  EXPECT_EQ(text.GetLength(), 5);
+  standin::DialogTemplate dialog;
+  ASSERT_TRUE(standin::LoadDialogTemplate(IDD_ASTRAL, dialog));
+  EXPECT_EQ(dialog.caption, CString(L"𠮷野家 🍣"));
+  ASSERT_EQ(dialog.items.size(), 1u);
+  EXPECT_EQ(dialog.items[0].text, CString(L"𩸽を食べる"));
+}
+
 TEST_F(DialogTest, AMissingTemplateFailsTheDialogAsWindowsDoes) {
   CTestDialog dialog(IDD_MISSING);
   EXPECT_EQ(dialog.DoModal(), -1);
