@@ -248,7 +248,7 @@ TEST(Dom, ParserComplaintsGoToTheDebugOutputWithLineAndColumn) {
             "xml: line 1, column 19: Premature end of data in tag 名前 line 1\n");
   EXPECT_EQ(ParserMessages(L"<a b=\"日本&x\">\n&amp; &#65; &\n</a>", L"searchregist"),
             "xml: line 1, column 9: bare & kept as a literal & (write &amp;)\n"
-            "xml: line 2, column 12: bare & kept as a literal & (write &amp;)\n");
+            "xml: line 2, column 13: bare & kept as a literal & (write &amp;)\n");
   EXPECT_EQ(ParserMessages(L"<P>a</I>", L"HTML"), "html: line 1, column 9: Unexpected end tag : i\n");
   EXPECT_EQ(ParserMessages(L"<searchregist><name>ok</name></searchregist>", L"searchregist"), "");
 }
