@@ -11,6 +11,7 @@
 
 #include <HostFunctionTable.h>
 #include <afxwin.h>
+#include <standin/debugoutput.h>
 #include <standin/frontend.h>
 #include <standin/modules.h>
 #include <standin/text.h>
@@ -132,6 +133,7 @@ int Run(const HostOptions& options) {
   settings.registryFile = options.registry;
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
   settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
+  if (options.verbose) standin::SetDebugOutput(stderr);
 
   std::FILE* script = nullptr;
   bool tty = options.ui == "tty" || (options.ui.empty() && options.script.empty() && isatty(STDIN_FILENO));
