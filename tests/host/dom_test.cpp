@@ -1,11 +1,15 @@
 // The host DOM: parsing with libxml2 into our nodes, the serializer, and
 // the helpers pages are built with.
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <CodeConv.h>
 #include <DomUtBase.h>
 #include <Dom.h>
 #include <SiteManager.h>
+#include <standin/debugoutput.h>
 #include <standin/text.h>
 
 #include "TempFolder.h"
@@ -256,6 +260,35 @@ TEST(Dom, MalformedInputGivesWhatCouldBeParsed) {
   EXPECT_FALSE(html->getMarkup().empty());
   Doc xml(deep, L"searchregist");
   xml->getMarkup();
+}
+
+// What the parser complains of, on the debug output, one line each.
+std::string ParserMessages(const std::wstring& text, const wchar_t* kind) {
+  std::FILE* stream = std::tmpfile();
+  standin::SetDebugOutput(stream);
+  { Doc doc(text, kind); }
+  standin::SetDebugOutput(nullptr);
+  std::rewind(stream);
+  std::string messages;
+  for (int ch; (ch = std::fgetc(stream)) != EOF;) messages += static_cast<char>(ch);
+  std::fclose(stream);
+  return messages;
+}
+
+TEST(Dom, ParserComplaintsGoToTheDebugOutputWithLineAndColumn) {
+  EXPECT_EQ(ParserMessages(L"<searchregist>\n<name>A & B</name>\n<paramlist><param>x</paramlist>\n</searchregist>",
+                           L"searchregist"),
+            "xml: line 2, column 9: bare & kept as a literal & (write &amp;)\n"
+            "xml: line 3, column 32: Opening and ending tag mismatch: param line 3 and paramlist\n"
+            "xml: line 4, column 16: Opening and ending tag mismatch: paramlist line 3 and searchregist\n"
+            "xml: line 4, column 16: Premature end of data in tag searchregist line 1\n");
+  EXPECT_EQ(ParserMessages(L"<searchregist><名前>", L"searchregist"),
+            "xml: line 1, column 19: Premature end of data in tag 名前 line 1\n");
+  EXPECT_EQ(ParserMessages(L"<a b=\"日本&x\">\n&amp; &#65; &\n</a>", L"searchregist"),
+            "xml: line 1, column 9: bare & kept as a literal & (write &amp;)\n"
+            "xml: line 2, column 13: bare & kept as a literal & (write &amp;)\n");
+  EXPECT_EQ(ParserMessages(L"<P>a</I>", L"HTML"), "html: line 1, column 9: Unexpected end tag : i\n");
+  EXPECT_EQ(ParserMessages(L"<searchregist><name>ok</name></searchregist>", L"searchregist"), "");
 }
 
 TEST(ReplaceCharset, InsertsOrReplacesTheDeclaration) {
