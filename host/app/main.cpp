@@ -11,6 +11,7 @@
 
 #include <HostFunctionTable.h>
 #include <afxwin.h>
+#include <standin/debugoutput.h>
 #include <standin/frontend.h>
 #include <standin/modules.h>
 #include <standin/text.h>
@@ -132,6 +133,7 @@ int Run(const HostOptions& options) {
   settings.registryFile = options.registry;
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
   settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
+  if (options.verbose) standin::SetDebugOutput(stderr);
 
   std::FILE* script = nullptr;
   bool tty = options.ui == "tty" || (options.ui.empty() && options.script.empty() && isatty(STDIN_FILENO));
@@ -146,6 +148,8 @@ int Run(const HostOptions& options) {
   int status = RunPlugin(options, pluginPath);
   if (script != nullptr && script != stdin) std::fclose(script);
   if (standin::ScriptFailed()) return exitUsage;
+  // Each page not written, and a folder another run kept, is said and fails the run.
+  for (const std::string& failure : host::TakePublishingFailures()) status = Fail(failure);
   std::string registryError = host::TakeRegistryWriteError();
   if (!registryError.empty()) return Fail("the values entered were not remembered: " + registryError);
   return status;
