@@ -150,6 +150,8 @@ int Run(const HostOptions& options) {
   int status = RunPlugin(options, pluginPath);
   if (script != nullptr && script != stdin) std::fclose(script);
   if (standin::ScriptFailed()) return exitUsage;
+  // Each page not written, and a folder another run kept, is said and fails the run.
+  for (const std::string& failure : host::TakePublishingFailures()) status = Fail(failure);
   std::string registryError = host::TakeRegistryWriteError();
   if (!registryError.empty()) return Fail("the values entered were not remembered: " + registryError);
   return status;

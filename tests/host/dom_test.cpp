@@ -129,6 +129,44 @@ TEST(Dom, HostileTextSurvivesMarkupAndParseExactly) {
   EXPECT_EQ(text->getTextData(), hostile);
 }
 
+TEST(Dom, TextAndAttributeValuesAreEscapedToTheseExactCharacters) {
+  struct Case {
+    const wchar_t* kind;
+    const wchar_t* page;
+    std::wstring text, value, markup;
+  };
+  const Case cases[] = {
+      {L"HTML", L"<HTML><BODY></BODY></HTML>", L"a>b<c&d\"e", L"a>b<c&d\"e",
+       L"<HTML><BODY><P title=\"a&gt;b&lt;c&amp;d&quot;e\">a&gt;b&lt;c&amp;d\"e</P></BODY></HTML>\n"},
+      {L"HTML", L"<HTML><BODY></BODY></HTML>", std::wstring(L"x\0y", 3), L"v",
+       L"<HTML><BODY><P title=\"v\">x\xFFFDy</P></BODY></HTML>\n"},
+      {L"searchregist", L"<r/>", L"]]>", std::wstring(L"\0>", 2), L"<r><P title=\"\xFFFD&gt;\">]]&gt;</P></r>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.page, c.kind);
+    Element* p = doc->createElement(L"P");
+    p->setAttribute(L"title", c.value);
+    p->appendChild(doc->createTextNode(c.text));
+    Node* parent = doc->isHTML() ? static_cast<Node*>(doc->getBODYElement(nullptr, true)) : doc->getDocumentElement();
+    parent->appendChild(p);
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
+TEST(Dom, AnXmlDocumentTypeWithOnlyAPublicIdIsWrittenSoTheNextParseKeepsReferences) {
+  Doc built(L"", L"searchregist");
+  built->appendChild(built->createDocumentType(L"r", L"-//x//y", L""));
+  Element* root = built->createElement(L"r");
+  root->appendChild(built->createTextNode(L"a>b&c"));
+  built->appendChild(root);
+  const std::wstring markup = L"<!DOCTYPE r PUBLIC \"-//x//y\" \"\">\n<r>a&gt;b&amp;c</r>\n";
+  EXPECT_EQ(built->getMarkup(), markup);
+  Doc parsed(markup, L"searchregist");
+  EXPECT_EQ(parsed->getMarkup(), markup);
+  Doc html(L"<!DOCTYPE HTML PUBLIC \"-//x//y\"><HTML></HTML>");
+  EXPECT_EQ(html->getMarkup(), L"<!DOCTYPE HTML PUBLIC \"-//x//y\">\n<HTML></HTML>\n");
+}
+
 TEST(Dom, NestedTablesRemovedOuterFirstThenInner) {
   Doc doc(
       L"<HTML><BODY><TABLE id=outer><TR><TD><TABLE id=inner><TR><TD>x</TD></TR></TABLE></TD></TR></TABLE>"
