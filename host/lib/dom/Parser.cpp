@@ -160,7 +160,9 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
   if (html) {
     parsed = htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions);
   } else {
-    std::string xml = EscapeBareAmpersands(utf8);
+    // Without an ampersand there is nothing to escape, and no copy to make.
+    std::string escaped = utf8.find('&') == std::string_view::npos ? std::string() : EscapeBareAmpersands(utf8);
+    std::string_view xml = escaped.empty() ? utf8 : escaped;
     if (xml.size() <= static_cast<size_t>(INT_MAX))
       parsed = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", xmlOptions);
   }
