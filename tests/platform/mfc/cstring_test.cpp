@@ -21,6 +21,19 @@ TEST(CString, ComparisonsOrdinalAndWithoutCase) {
   EXPECT_FALSE(url == CString(L"URL"));
 }
 
+TEST(CString, InsertAndDeleteClampLikeMfc) {
+  CString text = L"ac";
+  EXPECT_EQ(text.Insert(1, L'b'), 3);
+  EXPECT_EQ(text.Insert(-5, L'<'), 4);
+  EXPECT_EQ(text.Insert(99, L'>'), 5);
+  EXPECT_EQ(text, CString(L"<abc>"));
+  EXPECT_EQ(text.Delete(0), 4);
+  EXPECT_EQ(text.Delete(2, 99), 2);
+  EXPECT_EQ(text.Delete(-1, 1), 1);
+  EXPECT_EQ(text.Delete(5), 1);
+  EXPECT_EQ(text, CString(L"b"));
+}
+
 TEST(CString, FindAndSubstringsClampLikeMfc) {
   CString text = L"A:1,B:2";
   EXPECT_EQ(text.Find(L':'), 1);
