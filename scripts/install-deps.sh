@@ -7,7 +7,7 @@ packages=(
   libxml2-dev libsqlite3-dev libncurses-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-mingw-w64-x86-64 clang libclang-rt-14-dev
-  valgrind tmux sqlite3 libxml2-utils time
+  valgrind tmux sqlite3 libxml2-utils time locales
   chromium
 )
 # Node.js may come from elsewhere than Debian: only a missing one is installed.

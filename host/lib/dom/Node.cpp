@@ -2,8 +2,7 @@
 #include <Dom.h>
 
 #include <algorithm>
-#include <cwctype>
-
+#include <standin/lettercase.h>
 #include <standin/text.h>
 
 Node::~Node() = default;
@@ -37,24 +36,12 @@ Node* Node::removeChild(Node* child) {
   return child;
 }
 
-namespace {
-
-// HTML attribute names are ASCII: their letter case is folded byte by byte.
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-}  // namespace
-
 std::wstring Element::getNodeName() const { return standin::DecodeUtf8(tagName_); }
 
 ptrdiff_t Element::IndexOf(const std::string& utf8Name) const {
   bool html = getOwnerDocument() != nullptr && getOwnerDocument()->isHTML();
   for (size_t i = 0; i < attributes_.size(); ++i)
-    if (html ? EqualNoCase(attributes_[i].first, utf8Name) : attributes_[i].first == utf8Name)
+    if (html ? standin::EqualNoCaseUtf8(attributes_[i].first, utf8Name) : attributes_[i].first == utf8Name)
       return static_cast<ptrdiff_t>(i);
   return -1;
 }

@@ -15,6 +15,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <standin/lettercase.h>
 #include <standin/text.h>
 
 namespace dom {
@@ -48,12 +49,6 @@ std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
   return ns != nullptr && ns->prefix != nullptr ? Utf8(ns->prefix) + ":" + Utf8(name) : Utf8(name);
 }
 
-std::string Upper(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
-}
-
 void AppendText(Document& document, Node& parent, const xmlChar* text) {
   if (auto* last = dynamic_cast<Text*>(parent.getLastChild())) {
     last->appendUtf8(Utf8(text));
@@ -64,7 +59,7 @@ void AppendText(Document& document, Node& parent, const xmlChar* text) {
 
 Element* CopyElement(Document& document, Node& parent, xmlNode* source, bool html) {
   std::string name = QualifiedName(source->ns, source->name);
-  Element* element = document.createElementUtf8(html ? Upper(name) : name);
+  Element* element = document.createElementUtf8(html ? standin::UpperCaseUtf8(name) : name);
   for (xmlAttr* attribute = source->properties; attribute != nullptr; attribute = attribute->next) {
     xmlNode* value = attribute->children;
     if (value == nullptr || (value->next == nullptr && value->type == XML_TEXT_NODE)) {
