@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <afx.h>
+#include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
 namespace {
@@ -28,26 +29,25 @@ bool Replaces(UINT flags) {
 }
 
 // A new file beside path, with the mode the destination has or a new file
-// would get; -1 with errno when path cannot be replaced.
+// would get; -1 with errno when path cannot be replaced. A symbolic link is
+// replaced like a missing file, never written through.
 int CreateReplacement(const std::string& path, std::string& temporary) {
   struct stat existing;
   mode_t mode;
-  if (stat(path.c_str(), &existing) == 0) {
+  bool exists = lstat(path.c_str(), &existing) == 0;
+  if (!exists && errno != ENOENT) return -1;
+  if (exists && !S_ISLNK(existing.st_mode)) {
     if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) {
       errno = EACCES;
       return -1;
     }
     mode = existing.st_mode & 07777;
   } else {
-    if (errno != ENOENT) return -1;
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
-  size_t slash = path.rfind('/');
-  temporary = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
-              path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  int fd = standin::CreateTemporaryBeside(path, temporary);
   if (fd >= 0 && fchmod(fd, mode) != 0) {
     int error = errno;
     close(fd);

@@ -33,6 +33,16 @@ TEST(VlyCopyFile, ReplacesAReadOnlyDestinationAndKeepsTheSourceMode) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out/missing"));
 }
 
+TEST(VlyCopyFile, TakesADestinationNameOfTheLongestAFolderHolds) {
+  TempFolder folder;
+  std::filesystem::path source = folder.Write("templates/page.htm", "content");
+  std::filesystem::path destination = folder / "out" / std::string(255, 'n');
+  std::filesystem::create_directories(folder / "out");
+  EXPECT_TRUE(VlyCopyFile(Wide(source), Wide(destination), 0, 0));
+  EXPECT_EQ(ReadFile(destination), "content");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), {}), 1);
+}
+
 TEST(FileNames, BaseNamesAndFiles) {
   EXPECT_EQ(getBaseName(L"C:\\site\\templates\\index.htm"), CString(L"index.htm"));
   EXPECT_EQ(getBaseName(L"/site/templates/regist.gif"), CString(L"regist.gif"));

@@ -1,11 +1,15 @@
 // The host DOM: parsing with libxml2 into our nodes, the serializer, and
 // the helpers pages are built with.
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <CodeConv.h>
 #include <DomUtBase.h>
 #include <Dom.h>
 #include <SiteManager.h>
+#include <standin/debugoutput.h>
 #include <standin/text.h>
 
 #include "TempFolder.h"
@@ -125,6 +129,44 @@ TEST(Dom, HostileTextSurvivesMarkupAndParseExactly) {
   EXPECT_EQ(text->getTextData(), hostile);
 }
 
+TEST(Dom, TextAndAttributeValuesAreEscapedToTheseExactCharacters) {
+  struct Case {
+    const wchar_t* kind;
+    const wchar_t* page;
+    std::wstring text, value, markup;
+  };
+  const Case cases[] = {
+      {L"HTML", L"<HTML><BODY></BODY></HTML>", L"a>b<c&d\"e", L"a>b<c&d\"e",
+       L"<HTML><BODY><P title=\"a&gt;b&lt;c&amp;d&quot;e\">a&gt;b&lt;c&amp;d\"e</P></BODY></HTML>\n"},
+      {L"HTML", L"<HTML><BODY></BODY></HTML>", std::wstring(L"x\0y", 3), L"v",
+       L"<HTML><BODY><P title=\"v\">x\xFFFDy</P></BODY></HTML>\n"},
+      {L"searchregist", L"<r/>", L"]]>", std::wstring(L"\0>", 2), L"<r><P title=\"\xFFFD&gt;\">]]&gt;</P></r>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.page, c.kind);
+    Element* p = doc->createElement(L"P");
+    p->setAttribute(L"title", c.value);
+    p->appendChild(doc->createTextNode(c.text));
+    Node* parent = doc->isHTML() ? static_cast<Node*>(doc->getBODYElement(nullptr, true)) : doc->getDocumentElement();
+    parent->appendChild(p);
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
+TEST(Dom, AnXmlDocumentTypeWithOnlyAPublicIdIsWrittenSoTheNextParseKeepsReferences) {
+  Doc built(L"", L"searchregist");
+  built->appendChild(built->createDocumentType(L"r", L"-//x//y", L""));
+  Element* root = built->createElement(L"r");
+  root->appendChild(built->createTextNode(L"a>b&c"));
+  built->appendChild(root);
+  const std::wstring markup = L"<!DOCTYPE r PUBLIC \"-//x//y\" \"\">\n<r>a&gt;b&amp;c</r>\n";
+  EXPECT_EQ(built->getMarkup(), markup);
+  Doc parsed(markup, L"searchregist");
+  EXPECT_EQ(parsed->getMarkup(), markup);
+  Doc html(L"<!DOCTYPE HTML PUBLIC \"-//x//y\"><HTML></HTML>");
+  EXPECT_EQ(html->getMarkup(), L"<!DOCTYPE HTML PUBLIC \"-//x//y\">\n<HTML></HTML>\n");
+}
+
 TEST(Dom, NestedTablesRemovedOuterFirstThenInner) {
   Doc doc(
       L"<HTML><BODY><TABLE id=outer><TR><TD><TABLE id=inner><TR><TD>x</TD></TR></TABLE></TD></TR></TABLE>"
@@ -218,6 +260,35 @@ TEST(Dom, MalformedInputGivesWhatCouldBeParsed) {
   EXPECT_FALSE(html->getMarkup().empty());
   Doc xml(deep, L"searchregist");
   xml->getMarkup();
+}
+
+// What the parser complains of, on the debug output, one line each.
+std::string ParserMessages(const std::wstring& text, const wchar_t* kind) {
+  std::FILE* stream = std::tmpfile();
+  standin::SetDebugOutput(stream);
+  { Doc doc(text, kind); }
+  standin::SetDebugOutput(nullptr);
+  std::rewind(stream);
+  std::string messages;
+  for (int ch; (ch = std::fgetc(stream)) != EOF;) messages += static_cast<char>(ch);
+  std::fclose(stream);
+  return messages;
+}
+
+TEST(Dom, ParserComplaintsGoToTheDebugOutputWithLineAndColumn) {
+  EXPECT_EQ(ParserMessages(L"<searchregist>\n<name>A & B</name>\n<paramlist><param>x</paramlist>\n</searchregist>",
+                           L"searchregist"),
+            "xml: line 2, column 9: bare & kept as a literal & (write &amp;)\n"
+            "xml: line 3, column 32: Opening and ending tag mismatch: param line 3 and paramlist\n"
+            "xml: line 4, column 16: Opening and ending tag mismatch: paramlist line 3 and searchregist\n"
+            "xml: line 4, column 16: Premature end of data in tag searchregist line 1\n");
+  EXPECT_EQ(ParserMessages(L"<searchregist><名前>", L"searchregist"),
+            "xml: line 1, column 19: Premature end of data in tag 名前 line 1\n");
+  EXPECT_EQ(ParserMessages(L"<a b=\"日本&x\">\n&amp; &#65; &\n</a>", L"searchregist"),
+            "xml: line 1, column 9: bare & kept as a literal & (write &amp;)\n"
+            "xml: line 2, column 13: bare & kept as a literal & (write &amp;)\n");
+  EXPECT_EQ(ParserMessages(L"<P>a</I>", L"HTML"), "html: line 1, column 9: Unexpected end tag : i\n");
+  EXPECT_EQ(ParserMessages(L"<searchregist><name>ok</name></searchregist>", L"searchregist"), "");
 }
 
 TEST(ReplaceCharset, InsertsOrReplacesTheDeclaration) {

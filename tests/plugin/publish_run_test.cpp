@@ -43,6 +43,34 @@ TEST_F(PublishRun, AWriteThatFailsAfterTheOpenIsReported) {
   EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
 }
 
+TEST_F(PublishRun, APageNotWrittenFailsTheRunAndIsNamed) {
+  std::filesystem::create_directories(folder_ / "out/navi.htm");
+  std::filesystem::create_directories(folder_ / "out/regist.htm");
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: " + (folder_ / "out/navi.htm").string() +
+                         " was not written: access denied\nsearchreg-host: " + (folder_ / "out/regist.htm").string() +
+                         " was not written: access denied\n");
+  EXPECT_EQ(run.out, "end\t1\n");  // the start page was not opened
+  EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+}
+
+TEST_F(PublishRun, ALinkedNavigationPageIsReplacedNotReadThrough) {
+  std::filesystem::remove(folder_ / "templates/navi.htm");
+  std::filesystem::path secret = folder_.Write("secret.htm", "<HTML><BODY>TOP-SECRET</BODY></HTML>");
+  chmod(secret.c_str(), 0444);
+  std::filesystem::create_directories(folder_ / "out");
+  std::filesystem::create_symlink(secret, folder_ / "out/navi.htm");
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(folder_ / "out/navi.htm"));
+  std::string page = ReadFile(folder_ / "out/navi.htm");
+  EXPECT_EQ(page.find("TOP-SECRET"), std::string::npos);
+  EXPECT_NE(page.find("<TD>https://e.example.org/</TD>"), std::string::npos) << page;
+  EXPECT_EQ(ReadFile(secret), "<HTML><BODY>TOP-SECRET</BODY></HTML>");
+  EXPECT_EQ(ModeBits(secret), 0444u);
+}
+
 TEST_F(PublishRun, EachTwoChoiceFieldSendsItsOwnValueForThePickedPosition) {
   AddSite("b.xml", Site("B", Param("kind", "種類", "type=\"radio\" select=\"個人:p,法人:c\"")));
   AddSite("c.xml", Site("C", Param("kind", "運営", "type=\"radio\" select=\"個人のサイト:personal,企業:business\"")));

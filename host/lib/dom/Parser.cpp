@@ -2,12 +2,14 @@
 // any depth libxml2 accepts is safe here. No network, no external entities,
 // no DTD loading; libxml2's depth and entity-expansion limits stay on. HTML
 // gets the elements a browser would imply (HTML, BODY, P around loose text),
-// so a page without BODY is one that cannot have one, a frameset.
+// so a page without BODY is one that cannot have one, a frameset. What the
+// parser complains of goes to the debug output with its line and column.
 #include "Parser.h"
 
 #include "BareAmpersands.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <libxml/HTMLparser.h>
@@ -17,6 +19,7 @@
 
 #include <standin/lettercase.h>
 #include <standin/text.h>
+#include <windows.h>
 
 namespace dom {
 namespace {
@@ -24,6 +27,12 @@ namespace {
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
 void IgnoreMessage(void*, const char*, ...) {}
+
+// userData names the parser: "xml" or "html".
+void ReportLibxmlMessage(void* userData, xmlErrorPtr error) {
+  if (error != nullptr && error->message != nullptr)
+    ReportParserMessage(static_cast<const char*>(userData), error->line, error->int2, error->message);
+}
 
 void SetUpLibxml() {
   static std::once_flag once;
@@ -96,18 +105,27 @@ Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html) 
 
 }  // namespace
 
+void ReportParserMessage(std::string_view parser, int line, int column, std::string_view message) {
+  std::string text = std::string(parser) + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                     ": " + std::string(message);
+  if (text.back() != '\n') text += '\n';
+  OutputDebugString(standin::DecodeUtf8(text).c_str());
+}
+
 int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html) {
   SetUpLibxml();
   if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
   int size = static_cast<int>(utf8.size());
   xmlDoc* parsed = nullptr;
+  xmlSetStructuredErrorFunc(const_cast<char*>(html ? "html" : "xml"), ReportLibxmlMessage);
   if (html) {
     parsed = htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions);
   } else {
     std::string xml = EscapeBareAmpersands(utf8);
-    if (xml.size() > static_cast<size_t>(INT_MAX)) return 0;
-    parsed = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", xmlOptions);
+    if (xml.size() <= static_cast<size_t>(INT_MAX))
+      parsed = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", xmlOptions);
   }
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
   if (parsed == nullptr) return 0;
 
   Node* lastBefore = parent.getLastChild();
