@@ -67,10 +67,21 @@ int CompareNoCase(std::wstring_view a, std::wstring_view b) {
 
 bool EqualNoCase(std::wstring_view a, std::wstring_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
 
+int CompareNoCaseUtf8(std::string_view a, std::string_view b) {
+  if (!IsAscii(a) || !IsAscii(b)) return CompareNoCase(DecodeUtf8(a), DecodeUtf8(b));
+  size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    char x = UpperCaseAscii(a[i]);
+    char y = UpperCaseAscii(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 bool EqualNoCaseUtf8(std::string_view a, std::string_view b) {
-  if (!IsAscii(a) || !IsAscii(b)) return EqualNoCase(DecodeUtf8(a), DecodeUtf8(b));
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return UpperCaseAscii(x) == UpperCaseAscii(y); });
+  // Upper-casing keeps an ASCII text's length: texts of other lengths differ.
+  if (a.size() != b.size() && IsAscii(a) && IsAscii(b)) return false;
+  return CompareNoCaseUtf8(a, b) == 0;
 }
 
 }  // namespace standin

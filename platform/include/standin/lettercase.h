@@ -22,6 +22,7 @@ STANDIN_API std::string UpperCaseUtf8(std::string_view text);
 // Ordinal order of the upper-cased texts: negative, 0 or positive.
 STANDIN_API int CompareNoCase(std::wstring_view a, std::wstring_view b);
 STANDIN_API bool EqualNoCase(std::wstring_view a, std::wstring_view b);
+STANDIN_API int CompareNoCaseUtf8(std::string_view a, std::string_view b);
 STANDIN_API bool EqualNoCaseUtf8(std::string_view a, std::string_view b);
 
 }  // namespace standin
