@@ -106,10 +106,12 @@ int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
 
 int Run(const HostOptions& options) {
   fs::path programFolder = ProgramFolder();
-  fs::path templateFolder = options.templateFolder.empty() ? programFolder / "../share/searchreg/templates"
+  // Installed or in the build tree, the plug-in and the sample site lie at
+  // the same place relative to the program's folder.
+  fs::path templateFolder = options.templateFolder.empty() ? programFolder / SEARCHREG_DATA_FROM_PROGRAM / "templates"
                                                            : fs::path(options.templateFolder);
   fs::path pluginPath =
-      options.plugin.empty() ? programFolder / "../lib/searchreg/searchreg.so" : fs::path(options.plugin);
+      options.plugin.empty() ? programFolder / SEARCHREG_PLUGIN_FROM_PROGRAM : fs::path(options.plugin);
 
   // Publishing there would strip the template's own navi.htm of its tables.
   std::error_code notSame;

@@ -109,6 +109,51 @@ TEST(Dom, AttributesKeepTheirOrderAndAreReplacedInPlace) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
 }
 
+// Recovered XML keeps a repeated attribute name; set again it keeps its
+// first place and takes the last value, few attributes or many.
+TEST(Dom, ARepeatedAttributeKeepsItsFirstPlaceAndTakesTheLastValue) {
+  std::wstring many, manyMerged;
+  for (int i = 0; i < 12; ++i) many += L" a" + std::to_wstring(i) + L"=\"" + std::to_wstring(i) + L"\"";
+  manyMerged = many;
+  manyMerged.replace(manyMerged.find(L"a1=\"1\""), 6, L"a1=\"x\"");
+  const struct {
+    const char* what;
+    std::wstring xml;
+    std::wstring markup;
+  } cases[] = {
+      {"few", L"<a x=\"1\" y=\"2\" x=\"3\"/>", L"<a x=\"3\" y=\"2\"/>\n"},
+      {"many, none repeated", L"<a" + many + L"/>", L"<a" + many + L"/>\n"},
+      {"many, one repeated", L"<a" + many + L" a1=\"x\"/>", L"<a" + manyMerged + L"/>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc doc(c.xml, L"searchregist");
+    EXPECT_EQ(doc->getMarkup(), c.markup);
+  }
+}
+
+TEST(Dom, HtmlAttributesSetAtOnceMergeNamesWithoutRegardToCase) {
+  Doc doc(L"<HTML><BODY></BODY></HTML>");
+  std::vector<std::string> names = {"ID", "class", "id"};
+  for (int i = 0; i < 10; ++i) names.push_back("data-" + std::to_string(i));
+  names.push_back("CLASS");
+  std::vector<Element::Attribute> list;
+  for (size_t i = 0; i < names.size(); ++i)
+    list.emplace_back(names[i], i < 3 ? std::string_view(names[i]) : std::string_view("v"));
+  for (size_t count : {size_t{3}, list.size()}) {
+    SCOPED_TRACE(count);
+    std::vector<Element::Attribute> some(list.begin(), list.begin() + static_cast<ptrdiff_t>(count));
+    Element* p = doc->createElementUtf8("P");
+    p->setAttributesUtf8(some);
+    EXPECT_EQ(p->getAttribute(L"id"), L"id");
+    EXPECT_EQ(p->getAttribute(L"class"), count == 3 ? L"class" : L"v");
+    std::string order;
+    for (const auto& [name, value] : p->attributes()) order += std::string(name) + " ";
+    EXPECT_EQ(order.substr(0, 9), "ID class ");
+    EXPECT_EQ(order.size(), count == 3 ? 9u : 9u + 10 * 7);
+  }
+}
+
 TEST(Dom, HostileTextSurvivesMarkupAndParseExactly) {
   const std::wstring hostile = L"\" < > & ' &amp; 日本語 \x1F600 ]]> <!-- -->";
   Doc built(L"<HTML><BODY></BODY></HTML>");
@@ -127,6 +172,44 @@ TEST(Dom, HostileTextSurvivesMarkupAndParseExactly) {
   auto* text = dynamic_cast<Text*>(again->getFirstChild());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->getTextData(), hostile);
+}
+
+TEST(Dom, TextAndAttributeValuesAreEscapedToTheseExactCharacters) {
+  struct Case {
+    const wchar_t* kind;
+    const wchar_t* page;
+    std::wstring text, value, markup;
+  };
+  const Case cases[] = {
+      {L"HTML", L"<HTML><BODY></BODY></HTML>", L"a>b<c&d\"e", L"a>b<c&d\"e",
+       L"<HTML><BODY><P title=\"a&gt;b&lt;c&amp;d&quot;e\">a&gt;b&lt;c&amp;d\"e</P></BODY></HTML>\n"},
+      {L"HTML", L"<HTML><BODY></BODY></HTML>", std::wstring(L"x\0y", 3), L"v",
+       L"<HTML><BODY><P title=\"v\">x\xFFFDy</P></BODY></HTML>\n"},
+      {L"searchregist", L"<r/>", L"]]>", std::wstring(L"\0>", 2), L"<r><P title=\"\xFFFD&gt;\">]]&gt;</P></r>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.page, c.kind);
+    Element* p = doc->createElement(L"P");
+    p->setAttribute(L"title", c.value);
+    p->appendChild(doc->createTextNode(c.text));
+    Node* parent = doc->isHTML() ? static_cast<Node*>(doc->getBODYElement(nullptr, true)) : doc->getDocumentElement();
+    parent->appendChild(p);
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
+TEST(Dom, AnXmlDocumentTypeWithOnlyAPublicIdIsWrittenSoTheNextParseKeepsReferences) {
+  Doc built(L"", L"searchregist");
+  built->appendChild(built->createDocumentType(L"r", L"-//x//y", L""));
+  Element* root = built->createElement(L"r");
+  root->appendChild(built->createTextNode(L"a>b&c"));
+  built->appendChild(root);
+  const std::wstring markup = L"<!DOCTYPE r PUBLIC \"-//x//y\" \"\">\n<r>a&gt;b&amp;c</r>\n";
+  EXPECT_EQ(built->getMarkup(), markup);
+  Doc parsed(markup, L"searchregist");
+  EXPECT_EQ(parsed->getMarkup(), markup);
+  Doc html(L"<!DOCTYPE HTML PUBLIC \"-//x//y\"><HTML></HTML>");
+  EXPECT_EQ(html->getMarkup(), L"<!DOCTYPE HTML PUBLIC \"-//x//y\">\n<HTML></HTML>\n");
 }
 
 TEST(Dom, NestedTablesRemovedOuterFirstThenInner) {

@@ -23,7 +23,7 @@ std::string Shape(const Node* node) {
   if (const auto* element = dynamic_cast<const Element*>(node)) {
     std::string attributes;
     for (const auto& [name, value] : element->attributes())  // UTF-8 as the tree keeps them
-      attributes += (attributes.empty() ? "" : ",") + name + "=" + value;
+      attributes += (attributes.empty() ? "" : ",") + std::string(name) + "=" + std::string(value);
     if (!attributes.empty()) shape += "[" + attributes + "]";
   }
   std::string children;

@@ -39,7 +39,7 @@ Element* Document::createElement(const std::wstring& tagName) { return Make<Elem
 
 Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(standin::EncodeUtf8(data)); }
 
-Element* Document::createElementUtf8(std::string tagName) { return Make<Element>(std::move(tagName)); }
+Element* Document::createElementUtf8(std::string_view tagName) { return Make<Element>(tagName); }
 
 Text* Document::createTextNodeUtf8(std::string data) { return Make<Text>(std::move(data)); }
 

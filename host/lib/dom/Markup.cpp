@@ -150,7 +150,9 @@ class Writer {
     out_ += L"<!DOCTYPE " + type.getNodeName();
     if (!type.getPublicId().empty()) {
       out_ += L" PUBLIC " + Quoted(type.getPublicId());
-      if (!type.getSystemId().empty()) out_ += L" " + Quoted(type.getSystemId());
+      // XML requires a system literal after a public one (an empty one will
+      // do); without it the next parse recovers, and drops every reference.
+      if (!html_ || !type.getSystemId().empty()) out_ += L" " + Quoted(type.getSystemId());
     } else if (!type.getSystemId().empty()) {
       out_ += L" SYSTEM " + Quoted(type.getSystemId());
     }
