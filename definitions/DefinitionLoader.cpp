@@ -1,4 +1,6 @@
 // Reading the definition files into sites: one XML file per search site.
+// A file that yields no site is passed over without a word to the user;
+// the debug output says why, for whoever writes definition files.
 #include "stdafx.h"
 
 #include <vector>
@@ -7,6 +9,7 @@
 #include <Dom.h>
 #include <KzcCommon.h>
 #include <KzcFileFind.h>
+#include <KzcFileUtil.h>
 
 #include "DocumentScope.h"
 #include "VlySearchRegist.h"
@@ -27,6 +30,33 @@ bool isHiddenValue(const CString& value) {
   return value.CompareNoCase(L"yes") == 0 || value.CompareNoCase(L"true") == 0;
 }
 
+void tracePassedOver(const CString& fileName, const wchar_t* reason) {
+  TRACE(L"searchreg: %s: passed over: %s\n", fileName.GetString(), reason);
+}
+
+// A site name on one trace line: line breaks and tabs written as escapes.
+CString oneLine(const CString& text) {
+  CString shown;
+  for (int i = 0; i < text.GetLength(); i++) {
+    WCHAR ch = text[i];
+    if (ch == L'\n')
+      shown += L"\\n";
+    else if (ch == L'\r')
+      shown += L"\\r";
+    else if (ch == L'\t')
+      shown += L"\\t";
+    else
+      shown += ch;
+  }
+  return shown;
+}
+
+void traceLoaded(const CString& fileName, SEARCHINFO* site) {
+  INT_PTR fields = site->fields.GetSize();
+  TRACE(L"searchreg: %s: loaded \"%s\", %d field%s\n", fileName.GetString(), oneLine(site->siteName).GetString(),
+        static_cast<int>(fields), fields == 1 ? L"" : L"s");
+}
+
 }  // namespace
 
 int CVlySearchRegist::loadDefinitions() {
@@ -43,7 +73,10 @@ int CVlySearchRegist::loadDefinitions() {
   while (more) {
     more = finder.FindNextFile();
     CString name = finder.GetFileName();
-    if (name.CompareNoCase(L"infoseek.xml") != 0) names.Add(name);
+    if (name.CompareNoCase(L"infoseek.xml") == 0)
+      tracePassedOver(name, L"skipped by name");
+    else
+      names.Add(name);
   }
   ArraySort::Sort(names);
   for (INT_PTR i = 0; i < names.GetSize(); i++) {
@@ -57,7 +90,10 @@ int CVlySearchRegist::loadDefinitions() {
 SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
   if (folder.IsEmpty() || fileName.IsEmpty()) return NULL;
   CFile file;
-  if (!file.Open(folder + fileName, CFile::modeRead)) return NULL;
+  if (!file.Open(folder + fileName, CFile::modeRead)) {
+    tracePassedOver(fileName, is_file(folder + fileName) ? L"cannot be read" : L"not a regular file");
+    return NULL;
+  }
   DOM* dom = DOM::getDOM();
   if (dom == NULL) return NULL;
   Document* document = DOMImpl::createDocument(L"searchregist");
@@ -68,19 +104,23 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
   UINT length = static_cast<UINT>(file.GetLength());
   std::vector<char> buffer(static_cast<size_t>(length) + 1);
   UINT read = file.Read(buffer.data(), length);
-  if (read == 0) return NULL;
+  if (read == 0) {
+    tracePassedOver(fileName, L"empty");
+    return NULL;
+  }
   buffer[read] = 0;
   CString text(buffer.data());
   document->createNodes(text, text.GetLength(), NULL, false);
   std::vector<char>().swap(buffer);
 
-  Node* documentElement = document->getDocumentElement();
-  if (documentElement == NULL) return NULL;
   Element* root = NULL;
-  for (Node* node = documentElement; node != NULL && root == NULL; node = node->getNextSibling()) {
+  for (Node* node = document->getDocumentElement(); node != NULL && root == NULL; node = node->getNextSibling()) {
     if (isElementNamed(node, L"searchregist")) root = dynamic_cast<Element*>(node);
   }
-  if (root == NULL) return NULL;
+  if (root == NULL) {
+    tracePassedOver(fileName, L"no searchregist root");
+    return NULL;
+  }
 
   SEARCHINFO* site = new SEARCHINFO;
   for (Node* child = root->getFirstChild(); child != NULL; child = child->getNextSibling()) {
@@ -117,6 +157,7 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
       }
     }
   }
+  traceLoaded(fileName, site);
   return site;
 }
 

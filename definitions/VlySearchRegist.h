@@ -32,7 +32,8 @@ class CVlySearchRegist {
   void publish();
   void copyTemplateFiles();
   void clearReadOnly(LPCTSTR path);
-  void writeRegistrationPage(DOM* dom);
+  // FALSE when regist.htm could not be written (the host has been told).
+  BOOL writeRegistrationPage(DOM* dom);
   void updateNavigationPage();
 
   CTypedPtrArray<CPtrArray, SEARCHINFO*> sites;

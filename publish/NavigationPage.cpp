@@ -5,6 +5,7 @@
 
 #include <DomUtBase.h>
 #include <KzcCommon.h>
+#include <KzcFileUtil.h>
 #include <SiteManager.h>
 
 #include "DocumentScope.h"
@@ -33,29 +34,52 @@ Element* summaryTable(Document* document, CTypedPtrArray<CPtrArray, INPUTDATA*>&
   return table;
 }
 
+// What stands in the output folder under the page's name.
+enum PageSource { pageAbsent, pageRead, pageLinked };
+
+// Reads the page's bytes. A page that is a link is not read through: what
+// it points to is not the site's, and a page is written afresh in its place.
+// One that is there and cannot be read is reported.
+PageSource readPage(const CString& path, std::vector<char>& bytes) {
+  DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return pageLinked;
+  CFile file;
+  CFileException error;
+  if (!file.Open(path, CFile::modeRead | CFile::shareExclusive, &error)) {
+    if (error.m_cause != CFileException::fileNotFound) VlyReportFileError(&error);
+    return pageAbsent;
+  }
+  UINT length = static_cast<UINT>(file.GetLength());
+  bytes.resize(static_cast<size_t>(length) + 1);
+  bytes.resize(file.Read(bytes.data(), length));
+  file.Close();
+  return pageRead;
+}
+
+// The page a link is replaced with: the summary alone.
+const wchar_t blankPage[] = L"<HTML><BODY></BODY></HTML>";
+
 }  // namespace
 
 void CVlySearchRegist::updateNavigationPage() {
   CString path = CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority) + L"navi.htm";
-  CFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::shareExclusive)) return;
+  std::vector<char> bytes;
+  PageSource source = readPage(path, bytes);
+  if (source == pageAbsent) return;
   DOM* dom = selectDomService();
-  if (dom == NULL) {
-    file.Close();
-    return;
-  }
+  if (dom == NULL) return;
+  if (source == pageRead && bytes.empty()) return;
   Document* document = DOMImpl::createDocument(L"HTML");
   CDocumentScope scope(dom, document);
-
-  UINT length = static_cast<UINT>(file.GetLength());
-  std::vector<char> buffer(static_cast<size_t>(length) + 1);
-  UINT read = file.Read(buffer.data(), length);
-  file.Close();
-  if (read == 0) return;
-  buffer[read] = 0;
-  CString text(buffer.data());
-  document->createNodes(text, text.GetLength(), NULL, false);
-  std::vector<char>().swap(buffer);
+  if (source == pageLinked) {
+    document->createNodes(blankPage, static_cast<int>(wcslen(blankPage)), NULL, false);
+  } else {
+    // The page's own mark or declaration says how its bytes are read.
+    CodeConv decoder;
+    const wchar_t* text = decoder.Import(bytes.data(), static_cast<int>(bytes.size()));
+    document->createNodes(text, static_cast<int>(wcslen(text)), NULL, false);
+  }
+  std::vector<char>().swap(bytes);
 
   Element* body = document->getBODYElement(NULL, true);
   DomUtBase util(document);
@@ -68,6 +92,11 @@ void CVlySearchRegist::updateNavigationPage() {
   int charset = ReplaceCharset(document, L"UTF-8", true) ? 4 : 0;
   std::wstring markup = document->getMarkup();
   clearReadOnly(path);
-  if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive)) return;
+  CFile file;
+  CFileException error;
+  if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error)) {
+    VlyReportFileError(&error);
+    return;
+  }
   writeMarkup(file, markup, charset);
 }

@@ -7,6 +7,7 @@
 #include <KzcCommon.h>
 #include <KzcFileFind.h>
 #include <KzcFileUtil.h>
+#include <KzcFolderLock.h>
 #include <KzcShellSv.h>
 
 #include "VlySearchRegist.h"
@@ -28,13 +29,17 @@ DOM* CVlySearchRegist::selectDomService() {
 }
 
 void CVlySearchRegist::publish() {
+  CString outputFolder = CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority);
+  // Two runs publishing at once could leave the pages of both.
+  CKzcFolderLock folderLock;
+  if (!folderLock.Lock(outputFolder)) return;
   copyTemplateFiles();
   updateNavigationPage();
   DOM* dom = selectDomService();
   if (dom == NULL) return;
-  writeRegistrationPage(dom);
-  CString startPage =
-      CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority) + L"index.htm";
+  // The forms of an earlier run would send its values: they are not shown.
+  if (!writeRegistrationPage(dom)) return;
+  CString startPage = outputFolder + L"index.htm";
   if (is_file(startPage)) CKzcShellSv::exec(startPage, NULL);
 }
 

@@ -4,6 +4,7 @@
 
 #include <DomUtBase.h>
 #include <KzcCommon.h>
+#include <KzcFileUtil.h>
 #include <SiteManager.h>
 
 #include "DocumentScope.h"
@@ -77,7 +78,7 @@ void appendSiteRows(Document* document, Element* tableBody, SEARCHINFO* site) {
 
 }  // namespace
 
-void CVlySearchRegist::writeRegistrationPage(DOM* dom) {
+BOOL CVlySearchRegist::writeRegistrationPage(DOM* dom) {
   Document* document = DOMImpl::createDocument(L"HTML");
   CDocumentScope scope(dom, document);
   DomUtBase util(document);
@@ -95,7 +96,12 @@ void CVlySearchRegist::writeRegistrationPage(DOM* dom) {
   CString path = CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority) + L"regist.htm";
   clearReadOnly(path);
   CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive)) return;
+  CFileException error;
+  if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error)) {
+    VlyReportFileError(&error);
+    return FALSE;
+  }
   int charset = ReplaceCharset(document, L"UTF-8", true) ? 4 : 0;
   writeMarkup(file, document->getMarkup(), charset);
+  return TRUE;
 }

@@ -16,12 +16,15 @@ const char* const usageText =
     "  --plugin FILE         the plug-in module (default: the one beside this program)\n"
     "  --registry FILE       where remembered values are kept\n"
     "                        (default: $XDG_CONFIG_HOME/searchreg/registry.sqlite3)\n"
-    "  --codepage NAME       ANSI code page of definition files and pages, an iconv\n"
-    "                        name such as CP932 (default: the locale's)\n"
+    "  --codepage NAME       ANSI code page of definition files and of pages that\n"
+    "                        declare no charset, an iconv name such as CP932\n"
+    "                        (default: the locale's)\n"
     "  --open-with PROGRAM   program that opens the start page, run with its path\n"
     "                        (default: xdg-open when installed; empty: print the path)\n"
     "  --ui tty|script       front end of the dialog (default: tty on a terminal)\n"
     "  --script FILE         actions for the script front end (default: standard input)\n"
+    "  --verbose             tell on standard error why definition files were passed\n"
+    "                        over, what the parser complained of, and what loaded\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
@@ -43,6 +46,7 @@ enum OptionId {
   openWithId,
   uiId,
   scriptId,
+  verboseId,
   helpId,
   versionId
 };
@@ -61,6 +65,7 @@ const option longOptions[] = {
     {"open-with", required_argument, nullptr, openWithId},
     {"ui", required_argument, nullptr, uiId},
     {"script", required_argument, nullptr, scriptId},
+    {"verbose", no_argument, nullptr, verboseId},
     {"help", no_argument, nullptr, helpId},
     {"version", no_argument, nullptr, versionId},
     {nullptr, 0, nullptr, 0},
@@ -94,6 +99,7 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
         }
         break;
       case scriptId: options.script = optarg; break;
+      case verboseId: options.verbose = true; break;
       case openWithId:
         options.openerGiven = true;
         options.opener = optarg;

@@ -17,6 +17,7 @@ struct HostOptions {
   std::string opener;
   std::string ui;      // "tty", "script", or empty: tty on a terminal
   std::string script;  // empty: standard input
+  bool verbose = false;
 };
 
 enum class ParseOutcome { run, help, version, usageError };

@@ -11,6 +11,7 @@
 
 #include <HostFunctionTable.h>
 #include <afxwin.h>
+#include <standin/debugoutput.h>
 #include <standin/frontend.h>
 #include <standin/modules.h>
 #include <standin/text.h>
@@ -105,10 +106,20 @@ int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
 
 int Run(const HostOptions& options) {
   fs::path programFolder = ProgramFolder();
-  fs::path templateFolder = options.templateFolder.empty() ? programFolder / "../share/searchreg/templates"
+  // Installed or in the build tree, the plug-in and the sample site lie at
+  // the same place relative to the program's folder.
+  fs::path templateFolder = options.templateFolder.empty() ? programFolder / SEARCHREG_DATA_FROM_PROGRAM / "templates"
                                                            : fs::path(options.templateFolder);
   fs::path pluginPath =
-      options.plugin.empty() ? programFolder / "../lib/searchreg/searchreg.so" : fs::path(options.plugin);
+      options.plugin.empty() ? programFolder / SEARCHREG_PLUGIN_FROM_PROGRAM : fs::path(options.plugin);
+
+  // Publishing there would strip the template's own navi.htm of its tables.
+  std::error_code notSame;
+  if (fs::equivalent(templateFolder, options.outputFolder, notSame)) {
+    std::fprintf(stderr, "searchreg-host: the output folder %s is the template folder %s\n",
+                 options.outputFolder.c_str(), templateFolder.c_str());
+    return exitUsage;
+  }
 
   std::error_code error;
   fs::create_directories(options.outputFolder, error);
@@ -124,6 +135,7 @@ int Run(const HostOptions& options) {
   settings.registryFile = options.registry;
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
   settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
+  if (options.verbose) standin::SetDebugOutput(stderr);
 
   std::FILE* script = nullptr;
   bool tty = options.ui == "tty" || (options.ui.empty() && options.script.empty() && isatty(STDIN_FILENO));
@@ -138,6 +150,8 @@ int Run(const HostOptions& options) {
   int status = RunPlugin(options, pluginPath);
   if (script != nullptr && script != stdin) std::fclose(script);
   if (standin::ScriptFailed()) return exitUsage;
+  // Each page not written, and a folder another run kept, is said and fails the run.
+  for (const std::string& failure : host::TakePublishingFailures()) status = Fail(failure);
   std::string registryError = host::TakeRegistryWriteError();
   if (!registryError.empty()) return Fail("the values entered were not remembered: " + registryError);
   return status;

@@ -10,6 +10,10 @@
 // permission bits. The flags are accepted for the Windows build and unused.
 HOST_API BOOL VlyCopyFile(LPCTSTR source, LPCTSTR destination, int failIfExists, int flags);
 
+// Tells the host that a file was not written, and why (the exception's file
+// name and cause); the host says so when the run is over and fails it.
+HOST_API void VlyReportFileError(const CFileException* error);
+
 // The last component of a path, either separator.
 HOST_API CString getBaseName(LPCTSTR path);
 

@@ -11,6 +11,11 @@ std::string& RegistryWriteError() {
   return *error;
 }
 
+std::vector<std::string>& PublishingFailures() {
+  static auto* failures = new std::vector<std::string>;  // lives as long as the process
+  return *failures;
+}
+
 }  // namespace
 
 Settings& CurrentSettings() {
@@ -23,6 +28,10 @@ std::string TakeRegistryWriteError() { return std::exchange(RegistryWriteError()
 void ReportRegistryWriteError(const std::string& error) {
   if (RegistryWriteError().empty()) RegistryWriteError() = error;
 }
+
+void ReportPublishingFailure(const std::string& message) { PublishingFailures().push_back(message); }
+
+std::vector<std::string> TakePublishingFailures() { return std::exchange(PublishingFailures(), {}); }
 
 std::string DefaultRegistryFile() {
   const char* config = std::getenv("XDG_CONFIG_HOME");

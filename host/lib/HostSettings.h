@@ -2,6 +2,9 @@
 // services, and what they report back to it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <afx.h>
 
 #include <HostApi.h>
@@ -16,6 +19,7 @@ struct Settings {
   CString pageWizardKey = L"Software\\searchreg-host\\PageWizard";
   std::string registryFile;          // empty: the per-user default
   int registryBusyTimeoutMs = 5000;  // how long a write waits for another process's
+  int publishLockTimeoutMs = 5000;   // how long publishing waits for another run's
   bool hasOpener = true;
   std::string opener = "xdg-open";
   bool hasGlobalDom = true;
@@ -27,6 +31,10 @@ HOST_API Settings& CurrentSettings();
 // The first registry write that failed since the last call, empty when none.
 HOST_API std::string TakeRegistryWriteError();
 HOST_API void ReportRegistryWriteError(const std::string& error);
+
+// What publishing could not do, said to the user when the run is over.
+HOST_API void ReportPublishingFailure(const std::string& message);
+HOST_API std::vector<std::string> TakePublishingFailures();
 
 // Where the registry lives when no file is set: under $XDG_CONFIG_HOME or ~/.config.
 HOST_API std::string DefaultRegistryFile();

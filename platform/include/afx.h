@@ -1,4 +1,4 @@
-// The class library's core: strings, exceptions, files.
+// The class library's core: strings, exceptions, files, tracing.
 #pragma once
 
 #include <windows.h>
@@ -6,3 +6,9 @@
 #include "afxexcept.h"
 #include "afxfile.h"
 #include "afxstr.h"
+
+// Formats as CString::Format does and sends the text to OutputDebugString.
+// Kept in every build, unlike the class library's release builds: whether
+// anyone sees it is the host's choice (standin/debugoutput.h).
+STANDIN_API void AfxTrace(LPCTSTR format, ...);
+#define TRACE AfxTrace

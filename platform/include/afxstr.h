@@ -45,10 +45,12 @@ class STANDIN_API CString {
   int Insert(int index, WCHAR ch);
   int Delete(int index, int count = 1);
 
-  // Ordinal comparisons, code unit by code unit; NoCase folds letter case first.
+  // Ordinal comparisons, code unit by code unit; NoCase takes each letter as
+  // its upper-case letter first, whatever the locale (standin/lettercase.h).
   int Compare(LPCWSTR text) const;
   int CompareNoCase(LPCWSTR text) const;
-  // Comparisons under the process's collation locale.
+  // Comparisons under the process's collation locale; NoCase folds letter
+  // case as above.
   int Collate(LPCWSTR text) const;
   int CollateNoCase(LPCWSTR text) const;
 
@@ -62,7 +64,6 @@ class STANDIN_API CString {
   CString Left(int count) const;
   CString Right(int count) const;
 
-  CString& MakeLower();
   CString& MakeUpper();
   int Replace(WCHAR oldCh, WCHAR newCh);
 

@@ -1,5 +1,6 @@
 // The Windows API subset the plug-in and the host use: base types, module
-// loading, file attributes and the last-error value (kernel32).
+// loading, file attributes, the last-error value and the debug output
+// (kernel32).
 #pragma once
 
 #include <cstdint>
@@ -120,6 +121,7 @@ typedef struct tagNMHDR {
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
 #define ERROR_SUCCESS 0
@@ -159,3 +161,9 @@ STANDIN_API BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD attributes);
 STANDIN_API HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
 STANDIN_API FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 STANDIN_API BOOL WINAPI FreeLibrary(HMODULE module);
+
+// Sends text to the debugger's output, as it is (no line end added). Here
+// the host program decides where it goes (standin/debugoutput.h); by
+// default nowhere, as on Windows without a debugger.
+STANDIN_API void WINAPI OutputDebugStringW(LPCWSTR text);
+#define OutputDebugString OutputDebugStringW

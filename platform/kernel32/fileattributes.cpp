@@ -1,6 +1,8 @@
 // File attributes. Read-only stands for the owner's missing write permission:
 // setting it removes every write bit, clearing it gives the owner write
-// permission back. The file system has no other attributes of Windows.
+// permission back. A symbolic link is a reparse point and, as on Windows,
+// its attributes are its own, not its target's (a link to a folder is also
+// a directory). The file system has no other attributes of Windows.
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -19,12 +21,15 @@ DWORD AttributesOf(const struct stat& info) {
 }  // namespace
 
 DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
+  std::string path = standin::NativePath(fileName);
   struct stat info;
-  if (stat(standin::NativePath(fileName).c_str(), &info) != 0) {
+  if (lstat(path.c_str(), &info) != 0) {
     SetLastError(standin::ErrnoToWin32(errno));
     return INVALID_FILE_ATTRIBUTES;
   }
-  return AttributesOf(info);
+  if (!S_ISLNK(info.st_mode)) return AttributesOf(info);
+  bool folder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return FILE_ATTRIBUTE_REPARSE_POINT | (folder ? FILE_ATTRIBUTE_DIRECTORY : 0);
 }
 
 BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {

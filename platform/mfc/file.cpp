@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <afx.h>
+#include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
 namespace {
@@ -18,8 +19,9 @@ int OpenMode(UINT flags) {
     default: mode |= O_RDONLY; break;
   }
   if (flags & CFile::modeCreate) mode |= O_CREAT | ((flags & CFile::modeNoTruncate) ? 0 : O_TRUNC);
-  // Without O_NONBLOCK opening a FIFO would wait for a peer; the descriptor
-  // is made blocking again once it is known to be a regular file.
+  // Without O_NONBLOCK opening a FIFO would wait for a peer. Only regular
+  // files are kept open, and on those the flag has no effect (open(2)), so
+  // it is not cleared.
   return mode | O_NONBLOCK;
 }
 
@@ -28,26 +30,25 @@ bool Replaces(UINT flags) {
 }
 
 // A new file beside path, with the mode the destination has or a new file
-// would get; -1 with errno when path cannot be replaced.
+// would get; -1 with errno when path cannot be replaced. A symbolic link is
+// replaced like a missing file, never written through.
 int CreateReplacement(const std::string& path, std::string& temporary) {
   struct stat existing;
   mode_t mode;
-  if (stat(path.c_str(), &existing) == 0) {
+  bool exists = lstat(path.c_str(), &existing) == 0;
+  if (!exists && errno != ENOENT) return -1;
+  if (exists && !S_ISLNK(existing.st_mode)) {
     if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) {
       errno = EACCES;
       return -1;
     }
     mode = existing.st_mode & 07777;
   } else {
-    if (errno != ENOENT) return -1;
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
-  size_t slash = path.rfind('/');
-  temporary = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
-              path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  int fd = standin::CreateTemporaryBeside(path, temporary);
   if (fd >= 0 && fchmod(fd, mode) != 0) {
     int error = errno;
     close(fd);
@@ -87,11 +88,6 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     close(fd);
     fd = -1;
     failure = EACCES;
-  }
-  if (fd >= 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    failure = errno;
-    close(fd);
-    fd = -1;
   }
   if (fd < 0) {
     DWORD osError = standin::ErrnoToWin32(failure);

@@ -1,11 +1,15 @@
 // The host DOM: parsing with libxml2 into our nodes, the serializer, and
 // the helpers pages are built with.
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <CodeConv.h>
 #include <DomUtBase.h>
 #include <Dom.h>
 #include <SiteManager.h>
+#include <standin/debugoutput.h>
 #include <standin/text.h>
 
 #include "TempFolder.h"
@@ -105,6 +109,51 @@ TEST(Dom, AttributesKeepTheirOrderAndAreReplacedInPlace) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
 }
 
+// Recovered XML keeps a repeated attribute name; set again it keeps its
+// first place and takes the last value, few attributes or many.
+TEST(Dom, ARepeatedAttributeKeepsItsFirstPlaceAndTakesTheLastValue) {
+  std::wstring many, manyMerged;
+  for (int i = 0; i < 12; ++i) many += L" a" + std::to_wstring(i) + L"=\"" + std::to_wstring(i) + L"\"";
+  manyMerged = many;
+  manyMerged.replace(manyMerged.find(L"a1=\"1\""), 6, L"a1=\"x\"");
+  const struct {
+    const char* what;
+    std::wstring xml;
+    std::wstring markup;
+  } cases[] = {
+      {"few", L"<a x=\"1\" y=\"2\" x=\"3\"/>", L"<a x=\"3\" y=\"2\"/>\n"},
+      {"many, none repeated", L"<a" + many + L"/>", L"<a" + many + L"/>\n"},
+      {"many, one repeated", L"<a" + many + L" a1=\"x\"/>", L"<a" + manyMerged + L"/>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc doc(c.xml, L"searchregist");
+    EXPECT_EQ(doc->getMarkup(), c.markup);
+  }
+}
+
+TEST(Dom, HtmlAttributesSetAtOnceMergeNamesWithoutRegardToCase) {
+  Doc doc(L"<HTML><BODY></BODY></HTML>");
+  std::vector<std::string> names = {"ID", "class", "id"};
+  for (int i = 0; i < 10; ++i) names.push_back("data-" + std::to_string(i));
+  names.push_back("CLASS");
+  std::vector<Element::Attribute> list;
+  for (size_t i = 0; i < names.size(); ++i)
+    list.emplace_back(names[i], i < 3 ? std::string_view(names[i]) : std::string_view("v"));
+  for (size_t count : {size_t{3}, list.size()}) {
+    SCOPED_TRACE(count);
+    std::vector<Element::Attribute> some(list.begin(), list.begin() + static_cast<ptrdiff_t>(count));
+    Element* p = doc->createElementUtf8("P");
+    p->setAttributesUtf8(some);
+    EXPECT_EQ(p->getAttribute(L"id"), L"id");
+    EXPECT_EQ(p->getAttribute(L"class"), count == 3 ? L"class" : L"v");
+    std::string order;
+    for (const auto& [name, value] : p->attributes()) order += std::string(name) + " ";
+    EXPECT_EQ(order.substr(0, 9), "ID class ");
+    EXPECT_EQ(order.size(), count == 3 ? 9u : 9u + 10 * 7);
+  }
+}
+
 TEST(Dom, HostileTextSurvivesMarkupAndParseExactly) {
   const std::wstring hostile = L"\" < > & ' &amp; 日本語 \x1F600 ]]> <!-- -->";
   Doc built(L"<HTML><BODY></BODY></HTML>");
@@ -123,6 +172,44 @@ TEST(Dom, HostileTextSurvivesMarkupAndParseExactly) {
   auto* text = dynamic_cast<Text*>(again->getFirstChild());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->getTextData(), hostile);
+}
+
+TEST(Dom, TextAndAttributeValuesAreEscapedToTheseExactCharacters) {
+  struct Case {
+    const wchar_t* kind;
+    const wchar_t* page;
+    std::wstring text, value, markup;
+  };
+  const Case cases[] = {
+      {L"HTML", L"<HTML><BODY></BODY></HTML>", L"a>b<c&d\"e", L"a>b<c&d\"e",
+       L"<HTML><BODY><P title=\"a&gt;b&lt;c&amp;d&quot;e\">a&gt;b&lt;c&amp;d\"e</P></BODY></HTML>\n"},
+      {L"HTML", L"<HTML><BODY></BODY></HTML>", std::wstring(L"x\0y", 3), L"v",
+       L"<HTML><BODY><P title=\"v\">x\xFFFDy</P></BODY></HTML>\n"},
+      {L"searchregist", L"<r/>", L"]]>", std::wstring(L"\0>", 2), L"<r><P title=\"\xFFFD&gt;\">]]&gt;</P></r>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.page, c.kind);
+    Element* p = doc->createElement(L"P");
+    p->setAttribute(L"title", c.value);
+    p->appendChild(doc->createTextNode(c.text));
+    Node* parent = doc->isHTML() ? static_cast<Node*>(doc->getBODYElement(nullptr, true)) : doc->getDocumentElement();
+    parent->appendChild(p);
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
+TEST(Dom, AnXmlDocumentTypeWithOnlyAPublicIdIsWrittenSoTheNextParseKeepsReferences) {
+  Doc built(L"", L"searchregist");
+  built->appendChild(built->createDocumentType(L"r", L"-//x//y", L""));
+  Element* root = built->createElement(L"r");
+  root->appendChild(built->createTextNode(L"a>b&c"));
+  built->appendChild(root);
+  const std::wstring markup = L"<!DOCTYPE r PUBLIC \"-//x//y\" \"\">\n<r>a&gt;b&amp;c</r>\n";
+  EXPECT_EQ(built->getMarkup(), markup);
+  Doc parsed(markup, L"searchregist");
+  EXPECT_EQ(parsed->getMarkup(), markup);
+  Doc html(L"<!DOCTYPE HTML PUBLIC \"-//x//y\"><HTML></HTML>");
+  EXPECT_EQ(html->getMarkup(), L"<!DOCTYPE HTML PUBLIC \"-//x//y\">\n<HTML></HTML>\n");
 }
 
 TEST(Dom, NestedTablesRemovedOuterFirstThenInner) {
@@ -220,6 +307,35 @@ TEST(Dom, MalformedInputGivesWhatCouldBeParsed) {
   xml->getMarkup();
 }
 
+// What the parser complains of, on the debug output, one line each.
+std::string ParserMessages(const std::wstring& text, const wchar_t* kind) {
+  std::FILE* stream = std::tmpfile();
+  standin::SetDebugOutput(stream);
+  { Doc doc(text, kind); }
+  standin::SetDebugOutput(nullptr);
+  std::rewind(stream);
+  std::string messages;
+  for (int ch; (ch = std::fgetc(stream)) != EOF;) messages += static_cast<char>(ch);
+  std::fclose(stream);
+  return messages;
+}
+
+TEST(Dom, ParserComplaintsGoToTheDebugOutputWithLineAndColumn) {
+  EXPECT_EQ(ParserMessages(L"<searchregist>\n<name>A & B</name>\n<paramlist><param>x</paramlist>\n</searchregist>",
+                           L"searchregist"),
+            "xml: line 2, column 9: bare & kept as a literal & (write &amp;)\n"
+            "xml: line 3, column 32: Opening and ending tag mismatch: param line 3 and paramlist\n"
+            "xml: line 4, column 16: Opening and ending tag mismatch: paramlist line 3 and searchregist\n"
+            "xml: line 4, column 16: Premature end of data in tag searchregist line 1\n");
+  EXPECT_EQ(ParserMessages(L"<searchregist><名前>", L"searchregist"),
+            "xml: line 1, column 19: Premature end of data in tag 名前 line 1\n");
+  EXPECT_EQ(ParserMessages(L"<a b=\"日本&x\">\n&amp; &#65; &\n</a>", L"searchregist"),
+            "xml: line 1, column 9: bare & kept as a literal & (write &amp;)\n"
+            "xml: line 2, column 13: bare & kept as a literal & (write &amp;)\n");
+  EXPECT_EQ(ParserMessages(L"<P>a</I>", L"HTML"), "html: line 1, column 9: Unexpected end tag : i\n");
+  EXPECT_EQ(ParserMessages(L"<searchregist><name>ok</name></searchregist>", L"searchregist"), "");
+}
+
 TEST(ReplaceCharset, InsertsOrReplacesTheDeclaration) {
   struct Case {
     const wchar_t* page;
@@ -253,6 +369,30 @@ TEST(ReplaceCharset, InsertsOrReplacesTheDeclaration) {
   Doc bare(L"");
   bare->appendChild(bare->createElement(L"P"));
   EXPECT_FALSE(ReplaceCharset(bare.document, L"UTF-8", true));  // no HTML element to put a HEAD in
+}
+
+TEST(CodeConv, ImportsAPageAsItsMarkOrDeclarationSaysElseInTheAnsiCodePage) {
+  ASSERT_TRUE(standin::SetAnsiCodePage("CP932"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {"no declaration: the code page", "<P>\x83\x69\x83\x72</P>", L"<P>ナビ</P>"},
+      {"a declaration after BODY does not count", "<BODY><META charset=UTF-8>\x83\x69",
+       L"<BODY><META charset=UTF-8>ナ"},
+      {"UTF-16 declared in ASCII is read as UTF-8", "<META charset=\"utf-16\">\xE3\x83\x8A",
+       L"<META charset=\"utf-16\">ナ"},
+      {"a zero byte ends the text", std::string("<META charset=UTF-8>\xE3\x83\x8A\0rest", 27),
+       L"<META charset=UTF-8>ナ"},
+      {"bad bytes for the declared charset", "<META charset=UTF-8>\xFF", L"<META charset=UTF-8>\xFFFD"},
+  };
+  for (const Case& c : cases) {
+    CodeConv decoder;
+    EXPECT_EQ(decoder.Import(c.bytes.data(), static_cast<int>(c.bytes.size())), c.text) << c.what;
+  }
+  standin::SetAnsiCodePage("UTF-8");
 }
 
 TEST(CodeConv, EncodesUtf8OrTheAnsiCodePageWithCrLfLineEnds) {

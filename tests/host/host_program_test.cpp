@@ -87,6 +87,20 @@ TEST_F(HostProgram, OutputFolderThatCannotBeCreated) {
   EXPECT_NE(run.err.find("searchreg-host: cannot create the output folder"), std::string::npos) << run.err;
 }
 
+TEST_F(HostProgram, AnOutputFolderThatIsTheTemplateFolderIsRefused) {
+  std::filesystem::create_directories(folder_ / "tpl/sub");
+  std::filesystem::create_directory_symlink(folder_ / "tpl", folder_ / "link");
+  const std::string same[] = {"tpl", "tpl/", "tpl/sub/..", "link", "./link/"};
+  for (const std::string& output : same) {
+    std::string script = "cd '" + folder_.path().string() + "' && exec '" + HOST_PROGRAM + "' --plugin '" +
+                         FAKE_PLUGIN + "' --template tpl --output " + output;
+    ProgramResult run = RunProgram({"/bin/sh", "-c", script}, {"FAKE_PLUGIN_MODE="});
+    EXPECT_EQ(run.status, 2) << output;
+    EXPECT_EQ(run.err, "searchreg-host: the output folder " + output + " is the template folder tpl\n");
+    EXPECT_EQ(run.out, "");  // refused before the plug-in runs
+  }
+}
+
 TEST_F(HostProgram, HelpAndVersion) {
   ProgramResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -43,6 +43,76 @@ TEST_F(PublishRun, AWriteThatFailsAfterTheOpenIsReported) {
   EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
 }
 
+TEST_F(PublishRun, APageNotWrittenFailsTheRunAndIsNamed) {
+  std::filesystem::create_directories(folder_ / "out/navi.htm");
+  std::filesystem::create_directories(folder_ / "out/regist.htm");
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: " + (folder_ / "out/navi.htm").string() +
+                         " was not written: access denied\nsearchreg-host: " + (folder_ / "out/regist.htm").string() +
+                         " was not written: access denied\n");
+  EXPECT_EQ(run.out, "end\t1\n");  // the start page was not opened
+  EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+}
+
+TEST_F(PublishRun, ALinkedNavigationPageIsReplacedNotReadThrough) {
+  std::filesystem::remove(folder_ / "templates/navi.htm");
+  std::filesystem::path secret = folder_.Write("secret.htm", "<HTML><BODY>TOP-SECRET</BODY></HTML>");
+  chmod(secret.c_str(), 0444);
+  std::filesystem::create_directories(folder_ / "out");
+  std::filesystem::create_symlink(secret, folder_ / "out/navi.htm");
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(folder_ / "out/navi.htm"));
+  std::string page = ReadFile(folder_ / "out/navi.htm");
+  EXPECT_EQ(page.find("TOP-SECRET"), std::string::npos);
+  EXPECT_NE(page.find("<TD>https://e.example.org/</TD>"), std::string::npos) << page;
+  EXPECT_EQ(ReadFile(secret), "<HTML><BODY>TOP-SECRET</BODY></HTML>");
+  EXPECT_EQ(ModeBits(secret), 0444u);
+}
+
+// A page's text "ナビ" and a backslash in the bytes of an encoding.
+std::string Utf16(const std::string& ascii, bool littleEndian) {
+  std::string bytes;
+  for (char c : ascii) bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  return bytes;
+}
+
+TEST_F(PublishRun, TheNavigationPageIsReadAsItDeclares) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::string head = "<HTML><HEAD><TITLE>";
+  const std::string tail = "</TITLE></HEAD><BODY></BODY></HTML>";
+  const Case cases[] = {
+      {"Shift_JIS in http-equiv",
+       "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+       "charset=Shift_JIS\"><TITLE>\x83\x69\x83\x72\\" +
+           tail},
+      {"EUC-JP in META charset",
+       "<HTML><HEAD><!-- <meta charset=\"KOI8-R\"> --><meta charset='euc-jp'><TITLE>"
+       "\xA5\xCA\xA5\xD3\\" +
+           tail},
+      {"a UTF-8 mark", "\xEF\xBB\xBF" + head + "\xE3\x83\x8A\xE3\x83\x93\\" + tail},
+      {"a UTF-16LE mark", "\xFF\xFE" + Utf16(head, true) + "\xCA\x30\xD3\x30" + Utf16("\\" + tail, true)},
+      {"a UTF-16BE mark", "\xFE\xFF" + Utf16(head, false) + "\x30\xCA\x30\xD3" + Utf16("\\" + tail, false)},
+      {"a charset iconv does not know: the code page",
+       "<HTML><HEAD><META charset=\"x-no-such\"><TITLE>"
+       "\xE3\x83\x8A\xE3\x83\x93\\" +
+           tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_.Write("templates/navi.htm", c.bytes);
+    ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string page = ReadFile(folder_ / "out/navi.htm");
+    EXPECT_NE(page.find("<TITLE>ナビ\\</TITLE>"), std::string::npos) << page;
+    EXPECT_NE(page.find("UTF-8\""), std::string::npos) << page;  // relabelled as written
+  }
+}
+
 TEST_F(PublishRun, EachTwoChoiceFieldSendsItsOwnValueForThePickedPosition) {
   AddSite("b.xml", Site("B", Param("kind", "種類", "type=\"radio\" select=\"個人:p,法人:c\"")));
   AddSite("c.xml", Site("C", Param("kind", "運営", "type=\"radio\" select=\"個人のサイト:personal,企業:business\"")));

@@ -23,7 +23,7 @@ std::string Shape(const Node* node) {
   if (const auto* element = dynamic_cast<const Element*>(node)) {
     std::string attributes;
     for (const auto& [name, value] : element->attributes())  // UTF-8 as the tree keeps them
-      attributes += (attributes.empty() ? "" : ",") + name + "=" + value;
+      attributes += (attributes.empty() ? "" : ",") + std::string(name) + "=" + std::string(value);
     if (!attributes.empty()) shape += "[" + attributes + "]";
   }
   std::string children;
@@ -276,14 +276,35 @@ TEST_F(Publish, TheCopyIsFlatAndTheStartPageOpenedWhenItIsAFile) {
   EXPECT_EQ(Opened(), (folder_ / "out/index.htm").string() + "\n");  // the folder was not opened
 }
 
-TEST_F(Publish, ARegistrationPageThatCannotBeWrittenIsSkipped) {
-  folder_.Write("templates/index.htm", "<HTML></HTML>");
-  std::filesystem::create_directories(folder_ / "out/regist.htm");
-  CVlySearchRegist catalogue;
-  AddSite(catalogue, L"S");
-  catalogue.publish();
-  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "out/regist.htm"));
-  EXPECT_EQ(Opened(), (folder_ / "out/index.htm").string() + "\n");  // the start page still opens
+TEST_F(Publish, APageThatCannotBeWrittenIsReportedAndAStaleRegistrationPageNeverOpened) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> folders;  // standing in the pages' place
+    bool opened;
+  };
+  const Case cases[] = {
+      {"regist.htm", {"regist.htm"}, false},
+      {"navi.htm", {"navi.htm"}, true},
+      {"both", {"navi.htm", "regist.htm"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder_ / "out");
+    std::filesystem::remove(folder_ / "opener.log");
+    folder_.Write("templates/index.htm", "<HTML></HTML>");
+    folder_.Write("templates/navi.htm", naviTemplate);
+    std::vector<std::string> reported;
+    for (const std::string& page : c.folders) {
+      std::filesystem::create_directories(folder_ / "out" / page);
+      reported.push_back((folder_ / "out" / page).string() + " was not written: access denied");
+    }
+    CVlySearchRegist catalogue;
+    AddSite(catalogue, L"S");
+    catalogue.publish();
+    EXPECT_EQ(host::TakePublishingFailures(), reported);
+    for (const std::string& page : c.folders) EXPECT_TRUE(std::filesystem::is_directory(folder_ / "out" / page));
+    EXPECT_EQ(Opened(), c.opened ? (folder_ / "out/index.htm").string() + "\n" : "");
+  }
 }
 
 TEST_F(Publish, TheDomServiceDecidesWhatIsGenerated) {

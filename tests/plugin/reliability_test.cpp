@@ -3,6 +3,7 @@
 // and no page is left half-written without a word.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <random>
+#include <set>
 
 #include "HostRun.h"
 
@@ -253,6 +255,43 @@ TEST_F(Reliability, KilledAtRandomPointsOfOkLeavesWholeValuesAndWholePages) {
   ProgramResult clean = Run(fillAndOk);
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+}
+
+TEST_F(Reliability, StaleTemporaryFilesAreRemovedBeforePublishing) {
+  AddSite("good.xml", GoodSite("良い"));
+  const char* stale[] = {".searchreg-4k9JyO.tmp", ".searchreg-XRtGbe.tmp"};
+  const char* kept[] = {"notes.tmp", ".searchreg-notes.tmp", ".searchreg-4k9JyO.tmp.bak", "navi.htm.4k9JyO"};
+  for (const char* name : stale) folder_.Write(std::string("out/") + name, "<HTML>half a pa");
+  for (const char* name : kept) folder_.Write(std::string("out/") + name, "the user's");
+  ProgramResult run = Run(fillAndOk);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ / "out"))
+    left.insert(entry.path().filename().string());
+  std::set<std::string> expected(std::begin(kept), std::end(kept));
+  expected.insert({"index.htm", "navi.htm", "regist.htm"});
+  EXPECT_EQ(left, expected);
+}
+
+TEST_F(Reliability, OneRunAtATimePublishesIntoAFolder) {
+  AddSite("good.xml", GoodSite("良い"));
+  folder_.Write("out/regist.htm", "<HTML>the other run's page</HTML>");
+  int folder = open((folder_ / "out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(folder, LOCK_EX), 0);  // as another run publishing there holds it
+  folder_.Write("out/.searchreg-AbC123.tmp", "the other run's page, being written");
+  ProgramResult waited = Run(fillAndOk);
+  close(folder);
+  EXPECT_EQ(waited.status, 1);
+  EXPECT_EQ(waited.err, "searchreg-host: another run is publishing into " + (folder_ / "out/").string() +
+                            "; gave up after 5 seconds, nothing was published\n");
+  EXPECT_EQ(waited.out, "end\t1\n");
+  EXPECT_EQ(ReadFile(folder_ / "out/regist.htm"), "<HTML>the other run's page</HTML>");
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "out/.searchreg-AbC123.tmp"));
+  EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+
+  ProgramResult after = Run(fillAndOk);
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("e.example.org"), std::string::npos);
 }
 
 }  // namespace

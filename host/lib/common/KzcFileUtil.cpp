@@ -7,7 +7,10 @@
 #include <unistd.h>
 #include <utility>
 
+#include <standin/temporaryfiles.h>
 #include <standin/text.h>
+
+#include "HostSettings.h"
 
 namespace {
 
@@ -45,8 +48,8 @@ BOOL VlyCopyFile(LPCTSTR source, LPCTSTR destination, int, int) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  std::string temporary = to + ".XXXXXX";
-  Descriptor out{mkostemp(temporary.data(), O_CLOEXEC)};
+  std::string temporary;
+  Descriptor out{standin::CreateTemporaryBeside(to, temporary)};
   if (out.fd < 0) {
     SetLastError(standin::ErrnoToWin32(errno));
     return FALSE;
@@ -62,6 +65,15 @@ BOOL VlyCopyFile(LPCTSTR source, LPCTSTR destination, int, int) {
     return FALSE;
   }
   return TRUE;
+}
+
+void VlyReportFileError(const CFileException* error) {
+  // The cause alone: the message names the file in its own words.
+  CFileException cause(error->m_cause, error->m_lOsError);
+  TCHAR reason[512];
+  if (!cause.GetErrorMessage(reason, 512)) reason[0] = 0;
+  host::ReportPublishingFailure(standin::EncodeUtf8(error->m_strFileName.GetString()) +
+                                " was not written: " + standin::EncodeUtf8(reason));
 }
 
 CString getBaseName(LPCTSTR path) {

@@ -1,5 +1,7 @@
 #include "BareAmpersands.h"
 
+#include "Parser.h"
+
 namespace dom {
 namespace {
 
@@ -43,11 +45,38 @@ size_t EndOfLiteralMarkup(std::string_view xml, size_t at) {
   return std::string_view::npos;
 }
 
+// Line and column of a position, counted as the parser counts them (from 1,
+// in characters); each call goes on from where the last one stopped.
+class Position {
+ public:
+  explicit Position(std::string_view text) : text_(text) {}
+  void MoveTo(size_t at) {
+    for (; counted_ < at; ++counted_) {
+      auto c = static_cast<unsigned char>(text_[counted_]);
+      if (c == '\n') {
+        ++line_;
+        column_ = 1;
+      } else if ((c & 0xC0) != 0x80) {
+        ++column_;
+      }
+    }
+  }
+  int line() const { return line_; }
+  int column() const { return column_; }
+
+ private:
+  std::string_view text_;
+  size_t counted_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
 }  // namespace
 
 std::string EscapeBareAmpersands(std::string_view xml) {
   std::string escaped;
   escaped.reserve(xml.size());
+  Position position(xml);
   size_t copied = 0;
   for (size_t at = xml.find_first_of("<&"); at != std::string_view::npos; at = xml.find_first_of("<&", at)) {
     if (xml[at] == '<') {
@@ -56,6 +85,8 @@ std::string EscapeBareAmpersands(std::string_view xml) {
       continue;
     }
     if (!BeginsReference(xml, at)) {
+      position.MoveTo(at);
+      ReportParserMessage("xml", position.line(), position.column(), "bare & kept as a literal & (write &amp;)");
       escaped.append(xml, copied, at + 1 - copied).append("amp;");
       copied = at + 1;
     }

@@ -7,8 +7,9 @@
 
 namespace dom {
 
-// The text with each such '&' written as "&amp;"; comments, CDATA sections
-// and processing instructions are left as they are.
+// The text with each such '&' written as "&amp;", and reported with its line
+// and column as a parser message; comments, CDATA sections and processing
+// instructions are left as they are.
 std::string EscapeBareAmpersands(std::string_view xml);
 
 }  // namespace dom

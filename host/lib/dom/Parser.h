@@ -11,4 +11,8 @@ namespace dom {
 // to parent; returns how many went directly below it.
 int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html);
 
+// Sends one complaint of the parser ("xml" or "html") about the text, with
+// where it was found, to the debug output.
+void ReportParserMessage(std::string_view parser, int line, int column, std::string_view message);
+
 }  // namespace dom

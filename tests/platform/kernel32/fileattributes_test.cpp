@@ -37,4 +37,23 @@ TEST(FileAttributes, FoldersAndMissingPaths) {
   EXPECT_FALSE(SetFileAttributesW(missing.c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
+TEST(FileAttributes, ALinkHasItsOwnAttributesNotItsTargets) {
+  TempFolder folder;
+  std::filesystem::path target = folder.Write("target.htm", "x");
+  chmod(target.c_str(), 0444);
+  std::filesystem::create_symlink(target, folder / "file-link");
+  std::filesystem::create_directory_symlink(folder.path(), folder / "folder-link");
+  std::filesystem::create_symlink(folder / "missing", folder / "dangling");
+  struct Case {
+    const char* link;
+    DWORD attributes;
+  };
+  const Case cases[] = {
+      {"file-link", FILE_ATTRIBUTE_REPARSE_POINT},  // not read-only: the target's mode is not the link's
+      {"folder-link", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
+      {"dangling", FILE_ATTRIBUTE_REPARSE_POINT},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetFileAttributesW(Wide(folder / c.link).c_str()), c.attributes) << c.link;
+}
+
 }  // namespace

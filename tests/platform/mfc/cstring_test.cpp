@@ -4,6 +4,7 @@
 #include <afx.h>
 
 #include "ExpectThrows.h"
+#include "TurkishLocale.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ TEST(CString, InsertAndDeleteClampLikeMfc) {
   EXPECT_EQ(text.Delete(-1, 1), 1);
   EXPECT_EQ(text.Delete(5), 1);
   EXPECT_EQ(text, CString(L"b"));
+}
+
+TEST(CString, LetterCaseIsTheSameUnderATurkishLocale) {
+  TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active());
+  EXPECT_EQ(CString(L"InfoSeek.XML").CompareNoCase(L"infoseek.xml"), 0);
+  EXPECT_EQ(CString(L"RADIO").CollateNoCase(L"radio"), 0);
+  EXPECT_EQ(CString(L"listview").MakeUpper(), CString(L"LISTVIEW"));
+  EXPECT_TRUE(AfxMatchesFileMask(L"INFOSEEK.XML", L"infoseek.xml"));
 }
 
 TEST(CString, FindAndSubstringsClampLikeMfc) {

@@ -69,6 +69,37 @@ TEST(CFile, ARewriteReplacesTheFileOnlyWhenItCloses) {
   EXPECT_EQ(ReadFile(page), "new page");
 }
 
+// The hidden names in a folder.
+std::vector<std::string> HiddenIn(const std::filesystem::path& folder) {
+  std::vector<std::string> hidden;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string()[0] == '.') hidden.push_back(entry.path().filename().string());
+  return hidden;
+}
+
+TEST(CFile, ARewriteGoesToOneFormOfTemporaryWhateverTheNameAndReplacesALink) {
+  TempFolder folder;
+  std::filesystem::path target = folder.Write("target.htm", "the link's target");
+  chmod(target.c_str(), 0444);
+  const std::string names[] = {"navi.htm", std::string(255, 'n'), "link.htm"};
+  std::filesystem::create_symlink(target, folder / "link.htm");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    CFile file;
+    ASSERT_TRUE(file.Open(Wide(folder / name), CFile::modeCreate | CFile::modeWrite));
+    std::vector<std::string> others = HiddenIn(folder.path());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0].size(), 21u);
+    EXPECT_EQ(others[0].rfind(".searchreg-", 0), 0u);
+    EXPECT_EQ(others[0].substr(17), ".tmp");
+    file.Write("new", 3);
+    file.Close();
+    EXPECT_EQ(ReadFile(folder / name), "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / name));
+  }
+  EXPECT_EQ(ReadFile(target), "the link's target");
+}
+
 TEST(CFile, RefusesWhatIsNotAFileWithoutBlocking) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "folder.xml");

@@ -1,0 +1,69 @@
+#include <KzcFolderLock.h>
+
+#include <cerrno>
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <standin/temporaryfiles.h>
+#include <standin/text.h>
+
+#include "HostSettings.h"
+
+namespace {
+
+// No run holds the folder now, so a temporary file of ours there is litter.
+void RemoveStaleTemporaries(int folder) {
+  int listing = dup(folder);
+  DIR* entries = listing < 0 ? nullptr : fdopendir(listing);
+  if (entries == nullptr) {
+    if (listing >= 0) close(listing);
+    return;
+  }
+  rewinddir(entries);
+  while (dirent* entry = readdir(entries)) {
+    struct stat info;
+    if (standin::IsTemporaryName(entry->d_name) && fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
+      unlinkat(folder, entry->d_name, 0);
+  }
+  closedir(entries);
+}
+
+}  // namespace
+
+CKzcFolderLock::CKzcFolderLock() : m_fd(-1) {}
+
+CKzcFolderLock::~CKzcFolderLock() {
+  if (m_fd >= 0) close(m_fd);  // closing releases the lock
+}
+
+BOOL CKzcFolderLock::Lock(LPCTSTR folder) {
+  std::string path = standin::NativePath(folder);
+  m_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that cannot be opened cannot be written either: the writes
+  // that follow fail and are reported one by one.
+  if (m_fd < 0) return TRUE;
+  auto timeout = std::chrono::milliseconds(host::CurrentSettings().publishLockTimeoutMs);
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    // A file system without locks is published into as if by one run; what
+    // may be another's temporary file stays.
+    if (errno != EWOULDBLOCK) return TRUE;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      close(m_fd);
+      m_fd = -1;
+      host::ReportPublishingFailure("another run is publishing into " + path + "; gave up after " +
+                                    std::to_string(timeout.count() / 1000) + " seconds, nothing was published");
+      return FALSE;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  RemoveStaleTemporaries(m_fd);
+  return TRUE;
+}

@@ -1,0 +1,14 @@
+// Where the debug output (OutputDebugString, TRACE) goes.
+#pragma once
+
+#include <cstdio>
+
+#include <windows.h>
+
+namespace standin {
+
+// From now on debug output is written to stream as UTF-8; NULL, as at the
+// start, drops it.
+STANDIN_API void SetDebugOutput(std::FILE* stream);
+
+}  // namespace standin
