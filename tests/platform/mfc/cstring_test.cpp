@@ -4,6 +4,7 @@
 #include <afx.h>
 
 #include "ExpectThrows.h"
+#include "TurkishLocale.h"
 
 namespace {
 
@@ -19,6 +20,15 @@ TEST(CString, ComparisonsOrdinalAndWithoutCase) {
   EXPECT_NE(CString(L"radio2").CollateNoCase(L"radio"), 0);
   EXPECT_TRUE(url == L"url");
   EXPECT_FALSE(url == CString(L"URL"));
+}
+
+TEST(CString, LetterCaseIsTheSameUnderATurkishLocale) {
+  TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active());
+  EXPECT_EQ(CString(L"InfoSeek.XML").CompareNoCase(L"infoseek.xml"), 0);
+  EXPECT_EQ(CString(L"RADIO").CollateNoCase(L"radio"), 0);
+  EXPECT_EQ(CString(L"listview").MakeUpper(), CString(L"LISTVIEW"));
+  EXPECT_TRUE(AfxMatchesFileMask(L"INFOSEEK.XML", L"infoseek.xml"));
 }
 
 TEST(CString, FindAndSubstringsClampLikeMfc) {
