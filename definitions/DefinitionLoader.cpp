@@ -26,8 +26,8 @@ void readElementText(Node* element, CString& target) {
 
 CString attributeOf(Element* element, const wchar_t* name) { return element->getAttribute(name).c_str(); }
 
-// The scheme a browser reads at the start of an address, in lower case;
-// empty for a relative address. As browsers do, leading spaces and controls
+// The scheme a browser reads at the start of an address; empty for a
+// relative address. As browsers do, leading spaces and controls
 // are skipped, and tabs and line breaks anywhere are not counted.
 CString schemeOf(const CString& url) {
   CString scheme;
@@ -36,7 +36,7 @@ CString schemeOf(const CString& url) {
   for (; i < url.GetLength(); i++) {
     WCHAR ch = url[i];
     if (ch == L'\t' || ch == L'\r' || ch == L'\n') continue;
-    if (ch == L':') return scheme.MakeLower();
+    if (ch == L':') return scheme;
     bool letter = (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
     bool later = (ch >= L'0' && ch <= L'9') || ch == L'+' || ch == L'-' || ch == L'.';
     if (!letter && (scheme.IsEmpty() || !later)) return CString();
@@ -51,7 +51,7 @@ CString schemeOf(const CString& url) {
 CString addressOf(Element* element, const wchar_t* name, const CString& fileName) {
   CString url = attributeOf(element, name);
   CString scheme = schemeOf(url);
-  if (scheme.IsEmpty() || scheme == L"http" || scheme == L"https") return url;
+  if (scheme.IsEmpty() || scheme.CompareNoCase(L"http") == 0 || scheme.CompareNoCase(L"https") == 0) return url;
   TRACE(L"searchreg: %s: %s=\"%s\" left empty: only http, https and relative addresses are published\n",
         fileName.GetString(), name, url.GetString());
   return CString();
