@@ -1,6 +1,5 @@
 // CFileFind over a directory stream. One entry is read ahead, so
 // FindNextFile can tell whether another follows.
-#include <cwctype>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -9,34 +8,9 @@
 
 namespace {
 
-wchar_t Fold(wchar_t ch) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch))); }
-
 bool IsSeparator(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
 
 }  // namespace
-
-bool AfxMatchesFileMask(LPCWSTR name, LPCWSTR mask) {
-  if (std::wstring_view(mask) == L"*.*") mask = L"*";
-  // Greedy matching that backtracks to the last '*' only: linear in practice.
-  const wchar_t* star = nullptr;
-  const wchar_t* resume = nullptr;
-  while (*name != 0) {
-    if (*mask == L'*') {
-      star = mask++;
-      resume = name;
-    } else if (*mask == L'?' || (*mask != 0 && Fold(*mask) == Fold(*name))) {
-      ++mask;
-      ++name;
-    } else if (star != nullptr) {
-      mask = star + 1;
-      name = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (*mask == L'*') ++mask;
-  return *mask == 0;
-}
 
 struct CFileFind::Search {
   DIR* directory = nullptr;

@@ -371,6 +371,30 @@ TEST(ReplaceCharset, InsertsOrReplacesTheDeclaration) {
   EXPECT_FALSE(ReplaceCharset(bare.document, L"UTF-8", true));  // no HTML element to put a HEAD in
 }
 
+TEST(CodeConv, ImportsAPageAsItsMarkOrDeclarationSaysElseInTheAnsiCodePage) {
+  ASSERT_TRUE(standin::SetAnsiCodePage("CP932"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {"no declaration: the code page", "<P>\x83\x69\x83\x72</P>", L"<P>ナビ</P>"},
+      {"a declaration after BODY does not count", "<BODY><META charset=UTF-8>\x83\x69",
+       L"<BODY><META charset=UTF-8>ナ"},
+      {"UTF-16 declared in ASCII is read as UTF-8", "<META charset=\"utf-16\">\xE3\x83\x8A",
+       L"<META charset=\"utf-16\">ナ"},
+      {"a zero byte ends the text", std::string("<META charset=UTF-8>\xE3\x83\x8A\0rest", 27),
+       L"<META charset=UTF-8>ナ"},
+      {"bad bytes for the declared charset", "<META charset=UTF-8>\xFF", L"<META charset=UTF-8>\xFFFD"},
+  };
+  for (const Case& c : cases) {
+    CodeConv decoder;
+    EXPECT_EQ(decoder.Import(c.bytes.data(), static_cast<int>(c.bytes.size())), c.text) << c.what;
+  }
+  standin::SetAnsiCodePage("UTF-8");
+}
+
 TEST(CodeConv, EncodesUtf8OrTheAnsiCodePageWithCrLfLineEnds) {
   const std::wstring text = L"<P>日本\n€\r\nx\r</P>";
   CodeConv encoder;

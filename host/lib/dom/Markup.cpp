@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 
+#include <standin/lettercase.h>
 #include <standin/text.h>
 
 #include "Walk.h"
@@ -12,21 +13,11 @@
 
 namespace {
 
-// Element names are compared in the UTF-8 the tree keeps, other names wide.
-template <class Char>
-bool EqualsUpper(std::basic_string_view<Char> name, std::basic_string_view<Char> upper) {
-  return name.size() == upper.size() && std::equal(name.begin(), name.end(), upper.begin(), [](Char c, Char u) {
-           return (c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c) == u;
-         });
-}
-
-bool EqualsUpper(const std::wstring& name, std::wstring_view upper) { return EqualsUpper<wchar_t>(name, upper); }
-
 bool IsVoidElement(std::string_view name) {
   static constexpr std::array<std::string_view, 15> voids = {"AREA",    "BASE",  "BASEFONT", "BR",    "COL",
                                                              "EMBED",   "FRAME", "HR",       "IMG",   "INPUT",
                                                              "ISINDEX", "LINK",  "META",     "PARAM", "WBR"};
-  return std::any_of(voids.begin(), voids.end(), [&](std::string_view v) { return EqualsUpper(name, v); });
+  return std::any_of(voids.begin(), voids.end(), [&](std::string_view v) { return standin::EqualNoCaseUtf8(name, v); });
 }
 
 std::string_view TagOf(const Node& node) { return static_cast<const Element&>(node).tagNameUtf8(); }
@@ -34,8 +25,7 @@ std::string_view TagOf(const Node& node) { return static_cast<const Element&>(no
 bool IsRawTextParent(const Node* node) {
   const Node* parent = node->getParentNode();
   return parent != nullptr && parent->getNodeType() == Node::ELEMENT_NODE &&
-         (EqualsUpper(TagOf(*parent), std::string_view("SCRIPT")) ||
-          EqualsUpper(TagOf(*parent), std::string_view("STYLE")));
+         (standin::EqualNoCaseUtf8(TagOf(*parent), "SCRIPT") || standin::EqualNoCaseUtf8(TagOf(*parent), "STYLE"));
 }
 
 // What a character is written as, null when as itself.
@@ -108,7 +98,7 @@ class Writer {
       case Node::PROCESSING_INSTRUCTION_NODE:
         // Recovery can make a broken XML declaration an instruction named
         // "xml"; written back it would be a declaration again.
-        if (EqualsUpper(node.getNodeName(), L"XML")) break;
+        if (standin::EqualNoCase(node.getNodeName(), L"XML")) break;
         out_ += L"<?" + node.getNodeName() + L" " + PiData(static_cast<const ProcessingInstruction&>(node).getData()) +
                 (html_ ? L">" : L"?>");
         break;
@@ -161,14 +151,8 @@ class Writer {
 
   static bool HoldsEndTag(const std::wstring& data, const std::wstring& element) {
     for (size_t at = data.find(L"</"); at != std::wstring::npos; at = data.find(L"</", at + 1))
-      if (EqualsUpper(Upper(data.substr(at + 2, element.size())), Upper(element))) return true;
+      if (standin::EqualNoCase(std::wstring_view(data).substr(at + 2, element.size()), element)) return true;
     return false;
-  }
-
-  static std::wstring Upper(std::wstring name) {
-    for (wchar_t& c : name)
-      if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    return name;
   }
 
   void WriteDocumentType(const DocumentType& type) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <standin/lettercase.h>
 #include <standin/text.h>
 
 Node::~Node() = default;
@@ -39,19 +40,6 @@ Node* Node::removeChild(Node* child) {
 }
 
 namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// HTML attribute names are ASCII: their letter case is folded byte by byte.
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
-bool LessNoCase(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
-}
 
 uint32_t LengthAt(const char* at) {
   uint32_t length;
@@ -102,7 +90,7 @@ std::wstring Element::getNodeName() const { return standin::DecodeUtf8(tagNameUt
 
 bool Element::SameName(std::string_view a, std::string_view b) const {
   bool html = getOwnerDocument() != nullptr && getOwnerDocument()->isHTML();
-  return html ? EqualNoCase(a, b) : a == b;
+  return html ? standin::EqualNoCaseUtf8(a, b) : a == b;
 }
 
 const char* Element::Find(std::string_view utf8Name) const {
@@ -140,7 +128,7 @@ void Element::setAttributeUtf8(std::string_view name, std::string_view value) {
 
 bool Element::NameLess(std::string_view a, std::string_view b) const {
   bool html = getOwnerDocument() != nullptr && getOwnerDocument()->isHTML();
-  return html ? LessNoCase(a, b) : a < b;
+  return html ? standin::CompareNoCaseUtf8(a, b) < 0 : a < b;
 }
 
 // Checked pair by pair when there are few, the usual case, which costs less

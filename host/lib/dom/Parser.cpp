@@ -18,6 +18,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <standin/lettercase.h>
 #include <standin/text.h>
 #include <windows.h>
 
@@ -56,12 +57,6 @@ std::string Utf8(const xmlChar* text) { return text == nullptr ? std::string() :
 
 std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
   return ns != nullptr && ns->prefix != nullptr ? Utf8(ns->prefix) + ":" + Utf8(name) : Utf8(name);
-}
-
-std::string Upper(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
 }
 
 void AppendText(Document& document, Node& parent, const xmlChar* text) {
@@ -116,7 +111,7 @@ class AttributeCopier {
 
 Element* CopyElement(Document& document, Node& parent, xmlNode* source, bool html, AttributeCopier& attributes) {
   std::string name = QualifiedName(source->ns, source->name);
-  Element* element = document.createElementUtf8(html ? Upper(name) : name);
+  Element* element = document.createElementUtf8(html ? standin::UpperCaseUtf8(name) : name);
   attributes.CopyTo(*element, source);
   parent.appendChild(element);
   return element;

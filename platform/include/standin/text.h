@@ -20,6 +20,10 @@ STANDIN_API std::wstring DecodeAnsi(std::string_view bytes);
 // Encodes one character; false when the code page cannot hold it.
 STANDIN_API bool EncodeAnsiChar(wchar_t ch, std::string& out);
 
+// Decodes bytes in the charset iconv knows by that name, bad bytes as
+// U+FFFD; false, and text untouched, when iconv does not know the name.
+STANDIN_API bool DecodeCharset(const char* iconvName, std::string_view bytes, std::wstring& text);
+
 STANDIN_API std::wstring DecodeUtf8(std::string_view bytes);
 // Decodes whole characters from the front of bytes, at most capacity of
 // them, into out; drops what it decoded from bytes and returns the count.

@@ -42,7 +42,19 @@ TEST(FileMask, MatchesLikeWindows) {
       {L"README", L"*.*", true},
       {L"a.b.c", L"*.*", true},
       {L"ab", L"a?", true},
-      {L"a", L"a?", false},
+      {L"a", L"a?", true},  // '?' may match nothing at the end or before a dot
+      {L"a", L"a??", true},
+      {L"abc", L"a?", false},
+      {L"a.txt", L"a?.txt", true},
+      {L"ab.txt", L"a?.txt", true},
+      {L"a.b", L"a?b", false},
+      {L"README", L"*.", true},  // names without an extension
+      {L"a.txt", L"*.", false},
+      {L"a.b.c", L"*.", false},
+      {L"a", L"a.*", true},
+      {L"a.b.xml", L"*.b.xml", true},
+      {L"ınfo.xml", L"INFO.XML", true},  // dotless i is upper-case I, as in every locale
+      {L"straße.xml", L"STRASSE.XML", false},
       {L"日本.XML", L"*.xml", true},
       {L"infoseek.xml", L"INFOSEEK.XML", true},
       {L"abcabd", L"*ab?", true},
