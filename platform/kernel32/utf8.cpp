@@ -48,8 +48,6 @@ size_t DecodeOne(std::string_view bytes, size_t i, char32_t& c) {
   return static_cast<size_t>(length);
 }
 
-size_t EncodedSize(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : (c < 0x10000 || !IsScalarValue(c)) ? 3 : 4; }
-
 }  // namespace
 
 size_t DecodeUtf8Prefix(std::string_view& bytes, wchar_t* out, size_t capacity) {
@@ -85,8 +83,12 @@ void AppendDecodedUtf8(std::wstring& text, std::string_view bytes) {
 }
 
 size_t Utf8Size(std::wstring_view text) {
-  size_t size = 0;
-  for (wchar_t ch : text) size += EncodedSize(static_cast<char32_t>(ch));
+  // Without branches, so that the loop runs at the speed of memory.
+  size_t size = text.size();
+  for (wchar_t ch : text) {
+    auto c = static_cast<char32_t>(ch);
+    size += (c >= 0x80) + (c >= 0x800) + (c >= 0x10000 && c <= 0x10FFFF);
+  }
   return size;
 }
 
