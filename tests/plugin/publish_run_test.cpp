@@ -113,6 +113,43 @@ TEST_F(PublishRun, TheNavigationPageIsReadAsItDeclares) {
   }
 }
 
+TEST_F(PublishRun, OnlyHttpHttpsAndRelativeAddressesArePublished) {
+  struct Case {
+    const char* written;  // as the definition file holds it
+    const char* read;     // as it reaches the page when published
+    bool published;
+  };
+  const Case cases[] = {
+      {"https://x.example/a?b=1&amp;c=2", "https://x.example/a?b=1&amp;c=2", true},
+      {"HTTP://x.example/", "HTTP://x.example/", true},
+      {"banner.gif", "banner.gif", true},
+      {"//x.example/a", "//x.example/a", true},
+      {"page.htm?at=12:30", "page.htm?at=12:30", true},
+      {"javascript:alert(1)", "alert(1)", false},
+      {" JavaScript:alert(1)", "alert(1)", false},
+      {"java&#9;script:alert(1)", "alert(1)", false},
+      {"data:text/html,&lt;b&gt;x", "&lt;b&gt;x", false},
+      {"vbscript:msgbox", "msgbox", false},
+      {"file:///etc/passwd", "/etc/passwd", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::string url = c.written;
+    AddSite("a.xml", "<searchregist><name img=\"" + url + "\" href=\"" + url + "\">サイト</name><cgiurl href=\"" + url +
+                         "\" method=\"post\"/><agreement href=\"" + url + "\">規約</agreement><paramlist>" +
+                         Param("url", "URL") + "</paramlist></searchregist>");
+    ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string page = ReadFile(folder_ / "out/regist.htm");
+    EXPECT_NE(page.find("<TD align=\"center\">サイト"), std::string::npos);  // the site's row is there
+    size_t at = 0;
+    int times = 0;
+    for (; (at = page.find(c.read, at)) != std::string::npos; at += 1) ++times;
+    EXPECT_EQ(times, c.published ? 4 : 0) << page;
+    EXPECT_EQ(page.find("<FORM action=\"\"") != std::string::npos, !c.published) << page;
+  }
+}
+
 TEST_F(PublishRun, EachTwoChoiceFieldSendsItsOwnValueForThePickedPosition) {
   AddSite("b.xml", Site("B", Param("kind", "種類", "type=\"radio\" select=\"個人:p,法人:c\"")));
   AddSite("c.xml", Site("C", Param("kind", "運営", "type=\"radio\" select=\"個人のサイト:personal,企業:business\"")));
