@@ -9,6 +9,8 @@
 #include <cwchar>
 #include <vector>
 
+#include <standin/text.h>
+
 #include "../user32/controls.h"
 #include "frontend.h"
 #include "layout.h"
@@ -210,7 +212,10 @@ class TtyFrontEnd : public FrontEnd {
   void Open(const std::vector<CString>& texts) {
     if (depth_++ > 0) return;
     if (!LocaleCanShow(texts)) {
-      utf8_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+      AnsiCodePage();  // settled from the process's locale before the session changes the thread's
+      locale_t base = duplocale(LC_GLOBAL_LOCALE);
+      utf8_ = base == nullptr ? nullptr : newlocale(LC_CTYPE_MASK, "C.UTF-8", base);
+      if (utf8_ == nullptr && base != nullptr) freelocale(base);
       if (utf8_ != nullptr) previousLocale_ = uselocale(utf8_);
     }
     terminal_ = std::fopen("/dev/tty", "r+");
