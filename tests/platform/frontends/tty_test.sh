@@ -95,7 +95,7 @@ wait_output result
 # A terminal too small: the dialog is cut off with a hint and still works;
 # Shift-Left selects what the next character replaces.
 start 3 30 8 "'$runner'"
-wait_for "terminal too small"
+wait_for "too small: needs 52 x 17"
 keys Tab
 keys -l "okay"
 keys S-Left S-Left
