@@ -101,6 +101,8 @@ TEST(ShellExec, PassesThePathAsOneArgumentWithoutAShell) {
 
   settings.opener = (folder / "no-such-opener").string();
   EXPECT_FALSE(CKzcShellSv::exec(L"/out/index.htm", nullptr));
+  EXPECT_EQ(host::TakePublishingFailures(),
+            std::vector<std::string>{"cannot start " + settings.opener + ": No such file or directory"});
 
   settings.hasOpener = false;
   testing::internal::CaptureStdout();

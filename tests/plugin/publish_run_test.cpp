@@ -22,6 +22,15 @@ TEST_F(PublishRun, OkPublishesThePagesAndOpensTheStartPage) {
   EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("value=\"https://e.example.org/\""), std::string::npos);
 }
 
+TEST_F(PublishRun, AnOpenerThatCannotBeStartedFailsTheRun) {
+  std::string opener = (folder_ / "no-such-browser").string();
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n", {"--open-with", opener});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: cannot start " + opener + ": No such file or directory\n");
+  EXPECT_EQ(run.out, "end\t1\n");
+  EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("value=\"https://e.example.org/\""), std::string::npos);
+}
+
 TEST_F(PublishRun, CancelPublishesNothing) {
   ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 2\n");
   EXPECT_EQ(run.status, 0) << run.err;
