@@ -26,6 +26,37 @@ void readElementText(Node* element, CString& target) {
 
 CString attributeOf(Element* element, const wchar_t* name) { return element->getAttribute(name).c_str(); }
 
+// The scheme a browser reads at the start of an address; empty for a
+// relative address. As browsers do, leading spaces and controls
+// are skipped, and tabs and line breaks anywhere are not counted.
+CString schemeOf(const CString& url) {
+  CString scheme;
+  int i = 0;
+  while (i < url.GetLength() && url[i] <= L' ') i++;
+  for (; i < url.GetLength(); i++) {
+    WCHAR ch = url[i];
+    if (ch == L'\t' || ch == L'\r' || ch == L'\n') continue;
+    if (ch == L':') return scheme;
+    bool letter = (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
+    bool later = (ch >= L'0' && ch <= L'9') || ch == L'+' || ch == L'-' || ch == L'.';
+    if (!letter && (scheme.IsEmpty() || !later)) return CString();
+    scheme += ch;
+  }
+  return CString();
+}
+
+// An address of the site's row: http, https or relative. Any other scheme
+// (javascript:, data:, ...) would run or show what the definition carries
+// when the user clicks the site's button, so the address stays empty.
+CString addressOf(Element* element, const wchar_t* name, const CString& fileName) {
+  CString url = attributeOf(element, name);
+  CString scheme = schemeOf(url);
+  if (scheme.IsEmpty() || scheme.CompareNoCase(L"http") == 0 || scheme.CompareNoCase(L"https") == 0) return url;
+  TRACE(L"searchreg: %s: %s=\"%s\" left empty: only http, https and relative addresses are published\n",
+        fileName.GetString(), name, url.GetString());
+  return CString();
+}
+
 bool isHiddenValue(const CString& value) {
   return value.CompareNoCase(L"yes") == 0 || value.CompareNoCase(L"true") == 0;
 }
@@ -127,18 +158,18 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
     if (isElementNamed(child, L"name")) {
       Element* name = dynamic_cast<Element*>(child);
       if (name == NULL) continue;
-      site->bannerUrl = attributeOf(name, L"img");
-      site->homeUrl = attributeOf(name, L"href");
+      site->bannerUrl = addressOf(name, L"img", fileName);
+      site->homeUrl = addressOf(name, L"href", fileName);
       readElementText(name, site->siteName);
     } else if (isElementNamed(child, L"cgiurl")) {
       Element* cgi = dynamic_cast<Element*>(child);
       if (cgi == NULL) continue;
-      site->actionUrl = attributeOf(cgi, L"href");
+      site->actionUrl = addressOf(cgi, L"href", fileName);
       site->formMethod = attributeOf(cgi, L"method");
     } else if (isElementNamed(child, L"agreement")) {
       Element* agreement = dynamic_cast<Element*>(child);
       if (agreement == NULL) continue;
-      site->agreementUrl = attributeOf(agreement, L"href");
+      site->agreementUrl = addressOf(agreement, L"href", fileName);
       readElementText(agreement, site->agreementText);
     } else if (isElementNamed(child, L"paramlist")) {
       for (Node* item = child->getFirstChild(); item != NULL; item = item->getNextSibling()) {

@@ -74,9 +74,10 @@ void CVlySearchRegist::updateNavigationPage() {
   if (source == pageLinked) {
     document->createNodes(blankPage, static_cast<int>(wcslen(blankPage)), NULL, false);
   } else {
-    bytes.push_back(0);
-    CString text(bytes.data());
-    document->createNodes(text, text.GetLength(), NULL, false);
+    // The page's own mark or declaration says how its bytes are read.
+    CodeConv decoder;
+    const wchar_t* text = decoder.Import(bytes.data(), static_cast<int>(bytes.size()));
+    document->createNodes(text, static_cast<int>(wcslen(text)), NULL, false);
   }
   std::vector<char>().swap(bytes);
 

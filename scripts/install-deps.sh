@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages that are missing from one of two sets:
+#   build  what building and running searchreg need (the default)
+#   test   that, and the tools the tests use
 set -euo pipefail
 
+set_name=${1:-build}
+# Configuring the default build also finds GoogleTest and Google Benchmark,
+# so their libraries belong to building.
 packages=(
   cmake ninja-build g++ pkg-config
   libxml2-dev libsqlite3-dev libncurses-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  binutils-mingw-w64-x86-64 clang libclang-rt-14-dev
-  valgrind tmux sqlite3 libxml2-utils time
-  chromium
+  binutils-mingw-w64-x86-64
 )
-# Node.js may come from elsewhere than Debian: only a missing one is installed.
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+case $set_name in
+  build) ;;
+  test)
+    packages+=(
+      clang libclang-rt-14-dev valgrind tmux chromium
+      sqlite3 libxml2-utils time groff-base dpkg-dev file locales
+    )
+    # Node.js may come from elsewhere than Debian: only a missing one is installed.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
+  *)
+    echo "usage: $0 [build|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 # fuzz targets (clang), each for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 werror=OFF
 [[ ${CI:-} == true ]] && werror=ON

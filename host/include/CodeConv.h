@@ -1,4 +1,5 @@
-// The host's text encoder: markup into the bytes of a file.
+// The host's text encoder: markup into the bytes of a file, and a page's
+// bytes into text.
 #pragma once
 
 #include <string>
@@ -15,6 +16,14 @@ class HOST_API CodeConv {
   // character reference.
   const char* Export(const wchar_t* text, int length, int charset, int newline);
 
+  // A page's bytes as NUL-terminated text, valid until the encoder goes or
+  // converts again. A byte-order mark (UTF-8, UTF-16) decides how they are
+  // read, else the charset the page's META declares; the ANSI code page
+  // when it declares none, or one iconv does not know. Without a UTF-16
+  // mark the text ends at the first zero byte.
+  const wchar_t* Import(const char* bytes, int length);
+
  private:
   std::string bytes_;
+  std::wstring text_;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +63,33 @@ class HOST_API Node {
 // quarter of their wide size; the operations take and give wide strings.
 class HOST_API Element : public Node {
  public:
-  Element(Document* owner, std::string utf8TagName) : Node(owner), tagName_(std::move(utf8TagName)) {}
+  using Attribute = std::pair<std::string_view, std::string_view>;
+
+  // The attributes in the order set, as views into the element, valid
+  // until an attribute is set.
+  class HOST_API Attributes {
+   public:
+    class Iterator {
+     public:
+      explicit Iterator(const char* at) : at_(at) {}
+      Attribute operator*() const;
+      Iterator& operator++();
+      bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+     private:
+      const char* at_;
+    };
+    Attributes(const char* begin, const char* end) : begin_(begin), end_(end) {}
+    Iterator begin() const { return Iterator(begin_); }
+    Iterator end() const { return Iterator(end_); }
+
+   private:
+    const char* begin_;
+    const char* end_;
+  };
+
+  Element(Document* owner, std::string_view utf8TagName);
+  ~Element() override;
 
   std::wstring getNodeName() const override;
   unsigned short getNodeType() const override { return ELEMENT_NODE; }
@@ -73,18 +100,31 @@ class HOST_API Element : public Node {
   virtual bool hasAttribute(const std::wstring& name) const;
 
   // In UTF-8, for the parser and the serializer.
-  void setAttributeUtf8(std::string name, std::string value);
-  const std::string& tagNameUtf8() const { return tagName_; }
-  const std::vector<std::pair<std::string, std::string>>& attributes() const { return attributes_; }
+  void setAttributeUtf8(std::string_view name, std::string_view value);
+  // Gives an element that has no attributes yet all of its own: a name
+  // given twice keeps its first place and takes its last value, as setting
+  // them one by one would, without searching the list for each. The list
+  // is merged in place.
+  void setAttributesUtf8(std::vector<Attribute>& list);
+  std::string_view tagNameUtf8() const;
+  Attributes attributes() const;
   // The HTML tag identifier of the element's name (DomUtBase.h), found once.
   int tagId() const;
 
  private:
-  // The attribute's place in attributes_, -1 when absent.
-  ptrdiff_t IndexOf(const std::string& utf8Name) const;
+  bool SameName(std::string_view a, std::string_view b) const;
+  bool NameLess(std::string_view a, std::string_view b) const;
+  bool MayRepeatName(const std::vector<Attribute>& list) const;
+  void MergeRepeatedNames(std::vector<Attribute>& list) const;
+  // Where the attribute starts in the block, null when absent.
+  const char* Find(std::string_view utf8Name) const;
+  void Replace(size_t from, size_t to, const std::vector<Attribute>& with);
 
-  std::string tagName_;
-  std::vector<std::pair<std::string, std::string>> attributes_;
+  // One block: the tag name, then each attribute's name and value, each
+  // text after its length. An element costs one allocation however many
+  // attributes it has, and no spare room.
+  std::unique_ptr<char[]> block_;
+  uint32_t blockSize_ = 0;
   mutable int tagId_ = -1;
 };
 
@@ -175,7 +215,7 @@ class HOST_API Document : public Node {
   Element* getBODYElement(Node* from, bool deep) const;
   Element* createElement(const std::wstring& tagName);
   Text* createTextNode(const std::wstring& data);
-  Element* createElementUtf8(std::string tagName);
+  Element* createElementUtf8(std::string_view tagName);
   Text* createTextNodeUtf8(std::string data);
   Comment* createComment(const std::wstring& data);
   ProcessingInstruction* createProcessingInstruction(const std::wstring& target, const std::wstring& data);

@@ -84,6 +84,7 @@ class STANDIN_API CFileFind : public CObject {
   std::unique_ptr<Search> m_search;
 };
 
-// Windows mask matching: '*' any run of characters, '?' one character,
-// "*.*" every name; letter case is ignored.
+// Windows mask matching: '*' any run of characters, '?' one character or
+// none at a dot or the end, "*.*" every name, "*." names without an
+// extension; letter case is ignored.
 STANDIN_API bool AfxMatchesFileMask(LPCWSTR name, LPCWSTR mask);

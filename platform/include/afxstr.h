@@ -40,11 +40,17 @@ class STANDIN_API CString {
   WCHAR GetAt(int index) const;
   WCHAR operator[](int index) const { return GetAt(index); }
   void SetAt(int index, WCHAR ch);
+  // Edit in place; positions and counts are clamped, as MFC does. Both
+  // return the new length.
+  int Insert(int index, WCHAR ch);
+  int Delete(int index, int count = 1);
 
-  // Ordinal comparisons, code unit by code unit; NoCase folds letter case first.
+  // Ordinal comparisons, code unit by code unit; NoCase takes each letter as
+  // its upper-case letter first, whatever the locale (standin/lettercase.h).
   int Compare(LPCWSTR text) const;
   int CompareNoCase(LPCWSTR text) const;
-  // Comparisons under the process's collation locale.
+  // Comparisons under the process's collation locale; NoCase folds letter
+  // case as above.
   int Collate(LPCWSTR text) const;
   int CollateNoCase(LPCWSTR text) const;
 
@@ -58,7 +64,6 @@ class STANDIN_API CString {
   CString Left(int count) const;
   CString Right(int count) const;
 
-  CString& MakeLower();
   CString& MakeUpper();
   int Replace(WCHAR oldCh, WCHAR newCh);
 

@@ -115,6 +115,18 @@ std::wstring DecodeAnsi(std::string_view bytes) {
   return DecodeWith(cp.decoder, bytes);
 }
 
+bool DecodeCharset(const char* iconvName, std::string_view bytes, std::wstring& text) {
+  if (IsUtf8(iconvName)) {
+    text = DecodeUtf8(bytes);
+    return true;
+  }
+  iconv_t decoder = iconv_open("WCHAR_T", iconvName);
+  if (decoder == noConverter) return false;
+  text = DecodeWith(decoder, bytes);
+  iconv_close(decoder);
+  return true;
+}
+
 bool EncodeAnsiChar(wchar_t ch, std::string& out) {
   CodePage& cp = Current();
   std::lock_guard guard(cp.lock);

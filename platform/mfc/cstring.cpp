@@ -1,22 +1,17 @@
 // CString.
+#include <algorithm>
 #include <cwchar>
-#include <cwctype>
 #include <vector>
 
 #include <afx.h>
+#include <standin/lettercase.h>
 #include <standin/text.h>
 
 namespace {
 
-std::wstring Folded(LPCWSTR text) {
-  std::wstring folded = text == nullptr ? L"" : text;
-  for (wchar_t& ch : folded) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
-  return folded;
-}
+std::wstring_view View(LPCWSTR text) { return text == nullptr ? L"" : text; }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
-
-wint_t Lower(wchar_t ch) { return std::towlower(static_cast<wint_t>(ch)); }
 
 // Rewrites a Unicode-build format for the C library, where %s and %c are
 // narrow: %s/%c become %ls/%lc, %S/%C become %s/%c.
@@ -94,23 +89,25 @@ void CString::SetAt(int index, WCHAR ch) {
   m_text[static_cast<size_t>(index)] = ch;
 }
 
+int CString::Insert(int index, WCHAR ch) {
+  m_text.insert(static_cast<size_t>(std::clamp(index, 0, GetLength())), 1, ch);
+  return GetLength();
+}
+
+int CString::Delete(int index, int count) {
+  int first = std::clamp(index, 0, GetLength());
+  m_text.erase(static_cast<size_t>(first), static_cast<size_t>(std::clamp(count, 0, GetLength() - first)));
+  return GetLength();
+}
+
 int CString::Compare(LPCWSTR text) const { return Sign(m_text.compare(text == nullptr ? L"" : text)); }
 
-int CString::CompareNoCase(LPCWSTR text) const {
-  const wchar_t* other = text == nullptr ? L"" : text;
-  for (size_t i = 0;; ++i, ++other) {
-    if (*other == 0) return i < m_text.size() ? 1 : 0;
-    if (i >= m_text.size()) return -1;
-    wint_t a = Lower(m_text[i]);
-    wint_t b = Lower(*other);
-    if (a != b) return a < b ? -1 : 1;
-  }
-}
+int CString::CompareNoCase(LPCWSTR text) const { return standin::CompareNoCase(m_text, View(text)); }
 
 int CString::Collate(LPCWSTR text) const { return Sign(std::wcscoll(m_text.c_str(), text == nullptr ? L"" : text)); }
 
 int CString::CollateNoCase(LPCWSTR text) const {
-  return Sign(std::wcscoll(Folded(m_text.c_str()).c_str(), Folded(text).c_str()));
+  return Sign(std::wcscoll(standin::UpperCase(m_text).c_str(), standin::UpperCase(View(text)).c_str()));
 }
 
 int CString::Find(WCHAR ch, int start) const {
@@ -148,13 +145,8 @@ CString CString::Right(int count) const {
   return Mid(GetLength() - count, count);
 }
 
-CString& CString::MakeLower() {
-  m_text = Folded(m_text.c_str());
-  return *this;
-}
-
 CString& CString::MakeUpper() {
-  for (wchar_t& ch : m_text) ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
+  m_text = standin::UpperCase(m_text);
   return *this;
 }
 

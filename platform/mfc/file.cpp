@@ -19,8 +19,9 @@ int OpenMode(UINT flags) {
     default: mode |= O_RDONLY; break;
   }
   if (flags & CFile::modeCreate) mode |= O_CREAT | ((flags & CFile::modeNoTruncate) ? 0 : O_TRUNC);
-  // Without O_NONBLOCK opening a FIFO would wait for a peer; the descriptor
-  // is made blocking again once it is known to be a regular file.
+  // Without O_NONBLOCK opening a FIFO would wait for a peer. Only regular
+  // files are kept open, and on those the flag has no effect (open(2)), so
+  // it is not cleared.
   return mode | O_NONBLOCK;
 }
 
@@ -87,11 +88,6 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     close(fd);
     fd = -1;
     failure = EACCES;
-  }
-  if (fd >= 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    failure = errno;
-    close(fd);
-    fd = -1;
   }
   if (fd < 0) {
     DWORD osError = standin::ErrnoToWin32(failure);

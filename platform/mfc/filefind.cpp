@@ -1,6 +1,5 @@
 // CFileFind over a directory stream. One entry is read ahead, so
 // FindNextFile can tell whether another follows.
-#include <cwctype>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -9,42 +8,21 @@
 
 namespace {
 
-wchar_t Fold(wchar_t ch) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch))); }
-
 bool IsSeparator(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
 
 }  // namespace
-
-bool AfxMatchesFileMask(LPCWSTR name, LPCWSTR mask) {
-  if (std::wstring_view(mask) == L"*.*") mask = L"*";
-  // Greedy matching that backtracks to the last '*' only: linear in practice.
-  const wchar_t* star = nullptr;
-  const wchar_t* resume = nullptr;
-  while (*name != 0) {
-    if (*mask == L'*') {
-      star = mask++;
-      resume = name;
-    } else if (*mask == L'?' || (*mask != 0 && Fold(*mask) == Fold(*name))) {
-      ++mask;
-      ++name;
-    } else if (star != nullptr) {
-      mask = star + 1;
-      name = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (*mask == L'*') ++mask;
-  return *mask == 0;
-}
 
 struct CFileFind::Search {
   DIR* directory = nullptr;
   CString root;        // the pattern up to its last separator, as given
   std::string native;  // the same folder for the file system
   CString mask;
+  // An entry is looked at (stat) only when its attributes or length are
+  // asked for: listing names alone costs no call per file.
   struct Entry {
     CString name;
+    std::string nativeName;
+    bool described = false;
     DWORD attributes = 0;
     ULONGLONG length = 0;
   };
@@ -62,26 +40,39 @@ struct CFileFind::Search {
     hasNext = false;
     while (dirent* entry = readdir(directory)) {
       CString name = standin::DecodeUtf8(entry->d_name).c_str();
+      // A name that does not come back as the same bytes (not UTF-8, or
+      // holding a '\\', a separator in a Windows path) would open another file.
+      if (standin::NativePath(name) != entry->d_name) {
+        TRACE(L"searchreg: %s: passed over: the name is not UTF-8 or holds a backslash\n", name.GetString());
+        continue;
+      }
       if (!AfxMatchesFileMask(name, mask)) continue;
       next.name = name;
-      Describe(entry->d_name);
+      next.nativeName = entry->d_name;
+      next.described = false;
       hasNext = true;
       return;
     }
   }
 
-  void Describe(const char* name) {
-    std::string path = native + name;
+  const Entry& Current() {
+    if (!current.described) Describe(current);
+    return current;
+  }
+
+  void Describe(Entry& entry) const {
+    std::string path = native + entry.nativeName;
+    const std::string& name = entry.nativeName;
     struct stat info;
     // A dangling link is still listed, as the link itself.
     if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) info = {};
-    next.attributes = 0;
-    if (S_ISDIR(info.st_mode)) next.attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if ((info.st_mode & S_IWUSR) == 0) next.attributes |= FILE_ATTRIBUTE_READONLY;
-    if (name[0] == '.' && std::string_view(name) != "." && std::string_view(name) != "..")
-      next.attributes |= FILE_ATTRIBUTE_HIDDEN;
-    if (next.attributes == 0) next.attributes = FILE_ATTRIBUTE_NORMAL;
-    next.length = S_ISREG(info.st_mode) ? static_cast<ULONGLONG>(info.st_size) : 0;
+    entry.attributes = 0;
+    if (S_ISDIR(info.st_mode)) entry.attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if ((info.st_mode & S_IWUSR) == 0) entry.attributes |= FILE_ATTRIBUTE_READONLY;
+    if (name[0] == '.' && name != "." && name != "..") entry.attributes |= FILE_ATTRIBUTE_HIDDEN;
+    if (entry.attributes == 0) entry.attributes = FILE_ATTRIBUTE_NORMAL;
+    entry.length = S_ISREG(info.st_mode) ? static_cast<ULONGLONG>(info.st_size) : 0;
+    entry.described = true;
   }
 };
 
@@ -135,7 +126,7 @@ CString CFileFind::GetFileTitle() const {
   return dot <= 0 ? name : name.Left(dot);
 }
 
-ULONGLONG CFileFind::GetLength() const { return m_search && m_search->hasCurrent ? m_search->current.length : 0; }
+ULONGLONG CFileFind::GetLength() const { return m_search && m_search->hasCurrent ? m_search->Current().length : 0; }
 
 BOOL CFileFind::IsDots() const {
   CString name = GetFileName();
@@ -143,7 +134,7 @@ BOOL CFileFind::IsDots() const {
 }
 
 BOOL CFileFind::MatchesMask(DWORD mask) const {
-  return m_search && m_search->hasCurrent && (m_search->current.attributes & mask) != 0;
+  return m_search && m_search->hasCurrent && (m_search->Current().attributes & mask) != 0;
 }
 
 void CFileFind::Close() { m_search.reset(); }

@@ -1,6 +1,8 @@
 // The published site in a real browser: headless Chromium opens index.htm
 // from a scripted run's output folder, submits every site's form to a
-// loopback server, and reads the summary from navi.htm.
+// loopback server, and reads the summary from navi.htm. Then the IndexNow
+// catalogue, its host replaced by the loopback server. Chromium resolves no
+// other host name: nothing here reaches the network.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,7 +13,7 @@ import path from 'node:path';
 
 const require = createRequire(path.join(process.cwd(), '/'));
 const { chromium } = require('playwright-core');
-const [hostProgram, plugin, templates] = process.argv.slice(2);
+const [hostProgram, plugin, templates, indexNowCatalogue] = process.argv.slice(2);
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -40,7 +42,7 @@ function startServer() {
     request.on('end', () => {
       const url = new URL(request.url, 'http://127.0.0.1');
       const fields = [...new URLSearchParams(request.method === 'POST' ? body : url.search)];
-      received.push({ method: request.method, path: url.pathname, fields });
+      received.push({ method: request.method, path: url.pathname, query: url.search, fields });
       response.writeHead(200, { 'Content-Type': 'text/html; charset=UTF-8' });
       response.end(`<html><body><p id="answer">受付番号 ${received.length}</p></body></html>`);
     });
@@ -75,9 +77,12 @@ try {
   const comment = `日本語の紹介 " < > & ' です`;
   const script = `select 0\ntype https://www.example.org/?a=1&b=2\nselect 1\ntype ${comment}\nselect 2\nclick 24023\nclick 1\n`;
   const output = path.join(work, 'out');
-  const printed = execFileSync(hostProgram, ['--plugin', plugin, '--template', templateFolder, '--output', output,
-    '--registry', path.join(work, 'registry.sqlite3'), '--ui', 'script', '--open-with', ''], { input: script }).toString();
-  assert.match(printed, /^end\t1\nopen: .*index\.htm\n$/);
+  const publish = (folder, out, input) => {
+    const printed = execFileSync(hostProgram, ['--plugin', plugin, '--template', folder, '--output', out,
+      '--registry', path.join(work, 'registry.sqlite3'), '--ui', 'script', '--open-with', ''], { input }).toString();
+    assert.match(printed, /^end\t1\nopen: .*index\.htm\n$/);
+  };
+  publish(templateFolder, output, script);
 
   const executablePath = findChromium();
   if (executablePath === null) {
@@ -90,7 +95,7 @@ try {
       headless: true,
       chromiumSandbox: !root,
       args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync'],
+        '--disable-component-update', '--disable-sync', '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
     });
     const page = await browser.newPage();
     await page.goto(`file://${path.join(output, 'index.htm')}`);
@@ -133,7 +138,34 @@ try {
     // One row per dialog row: the second site's fields share the first site's names.
     assert.deepEqual(summary, [['URL', 'https://www.example.org/?a=1&b=2'], ['紹介文', comment], ['種類', '企業']]);
     console.log('summary in navi.htm: ok');
-    console.log('4 passed, 0 failed');
+
+    // IndexNow: one GET carrying the URL and the key as entered, form-encoded.
+    const indexNowFolder = path.join(work, 'indexnow');
+    fs.cpSync(indexNowCatalogue, indexNowFolder, { recursive: true });
+    const definition = path.join(indexNowFolder, 'data', 'indexnow.xml');
+    const original = fs.readFileSync(definition, 'utf8');
+    assert.match(original, /href="https:\/\/api\.indexnow\.org\/indexnow" method="get"/);
+    fs.writeFileSync(definition, original.replaceAll('https://api.indexnow.org', base));
+    const siteUrl = 'https://www.example.org/新着/a b?x=1&y=2#top';
+    const key = 'a1b2-C3D4-e5f6-0789';
+    const indexNowOutput = path.join(work, 'indexnow-out');
+    publish(indexNowFolder, indexNowOutput, `select 0\ntype ${siteUrl}\nselect 1\ntype ${key}\nclick 1\n`);
+    await page.goto(`file://${path.join(indexNowOutput, 'index.htm')}`);
+    const indexNowForms = (await frame('regist')).locator('form');
+    await indexNowForms.first().waitFor();
+    assert.equal(await indexNowForms.count(), 1);
+    await indexNowForms.first().locator('input[type=image]').click();
+    await (await frame('result')).waitForFunction(() => document.querySelector('#answer')?.textContent === '受付番号 4');
+    const submission = received[3];
+    assert.equal(submission.method, 'GET');
+    assert.equal(submission.path, '/indexnow');
+    // The image button adds where it was clicked; then exactly the two fields.
+    const [[, x], [, y]] = submission.fields;
+    assert.match(`${x},${y}`, /^\d+,\d+$/);
+    assert.equal(submission.query, `?${new URLSearchParams([['x', x], ['y', y], ['url', siteUrl], ['key', key]])}`);
+    assert.equal(received.length, 4);
+    console.log(`submitted GET /indexnow${submission.query}: ok`);
+    console.log('5 passed, 0 failed');
   }
 } finally {
   await browser?.close();

@@ -27,7 +27,7 @@ void Walk(const Node* node, Parsed& parsed) {
     if (element != nullptr && !implied && named) {
       parsed.elements += L"<" + name;
       for (const auto& [attribute, value] : element->attributes())
-        parsed.elements += L" " + standin::DecodeUtf8(attribute + "=" + value);
+        parsed.elements += L" " + standin::DecodeUtf8(std::string(attribute) + "=" + std::string(value));
     }
     Walk(child, parsed);
   }

@@ -10,6 +10,7 @@
 
 #include "HostSettings.h"
 #include "TempFolder.h"
+#include "TurkishLocale.h"
 
 namespace {
 
@@ -101,8 +102,20 @@ TEST(ArraySort, OrdinalIgnoringCaseTiesInOrdinalOrder) {
   ArraySort::Sort(names);
   std::vector<std::wstring> sorted;
   for (INT_PTR i = 0; i < names.GetSize(); ++i) sorted.push_back(names[i].GetString());
-  EXPECT_EQ(sorted, (std::vector<std::wstring>{L"10.xml", L"9.xml", L"_x.xml", L"A.xml", L"a.xml", L"B.XML", L"b.xml",
-                                               L"c.xml"}));
+  // Letters are compared as upper case, as Windows does: '_' comes after them.
+  EXPECT_EQ(sorted, (std::vector<std::wstring>{L"10.xml", L"9.xml", L"A.xml", L"a.xml", L"B.XML", L"b.xml", L"c.xml",
+                                               L"_x.xml"}));
+}
+
+TEST(ArraySort, TheOrderIsTheSameUnderATurkishLocale) {
+  TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active());
+  CStringArray names;
+  for (const wchar_t* name : {L"j.xml", L"ı.xml", L"I.xml", L"h.xml", L"i.xml"}) names.Add(name);
+  ArraySort::Sort(names);
+  std::vector<std::wstring> sorted;
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) sorted.push_back(names[i].GetString());
+  EXPECT_EQ(sorted, (std::vector<std::wstring>{L"h.xml", L"I.xml", L"i.xml", L"ı.xml", L"j.xml"}));
 }
 
 TEST(DomServices, TheHostArrangesEngineerAndGlobalDom) {

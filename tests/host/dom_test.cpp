@@ -109,6 +109,51 @@ TEST(Dom, AttributesKeepTheirOrderAndAreReplacedInPlace) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
 }
 
+// Recovered XML keeps a repeated attribute name; set again it keeps its
+// first place and takes the last value, few attributes or many.
+TEST(Dom, ARepeatedAttributeKeepsItsFirstPlaceAndTakesTheLastValue) {
+  std::wstring many, manyMerged;
+  for (int i = 0; i < 12; ++i) many += L" a" + std::to_wstring(i) + L"=\"" + std::to_wstring(i) + L"\"";
+  manyMerged = many;
+  manyMerged.replace(manyMerged.find(L"a1=\"1\""), 6, L"a1=\"x\"");
+  const struct {
+    const char* what;
+    std::wstring xml;
+    std::wstring markup;
+  } cases[] = {
+      {"few", L"<a x=\"1\" y=\"2\" x=\"3\"/>", L"<a x=\"3\" y=\"2\"/>\n"},
+      {"many, none repeated", L"<a" + many + L"/>", L"<a" + many + L"/>\n"},
+      {"many, one repeated", L"<a" + many + L" a1=\"x\"/>", L"<a" + manyMerged + L"/>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc doc(c.xml, L"searchregist");
+    EXPECT_EQ(doc->getMarkup(), c.markup);
+  }
+}
+
+TEST(Dom, HtmlAttributesSetAtOnceMergeNamesWithoutRegardToCase) {
+  Doc doc(L"<HTML><BODY></BODY></HTML>");
+  std::vector<std::string> names = {"ID", "class", "id"};
+  for (int i = 0; i < 10; ++i) names.push_back("data-" + std::to_string(i));
+  names.push_back("CLASS");
+  std::vector<Element::Attribute> list;
+  for (size_t i = 0; i < names.size(); ++i)
+    list.emplace_back(names[i], i < 3 ? std::string_view(names[i]) : std::string_view("v"));
+  for (size_t count : {size_t{3}, list.size()}) {
+    SCOPED_TRACE(count);
+    std::vector<Element::Attribute> some(list.begin(), list.begin() + static_cast<ptrdiff_t>(count));
+    Element* p = doc->createElementUtf8("P");
+    p->setAttributesUtf8(some);
+    EXPECT_EQ(p->getAttribute(L"id"), L"id");
+    EXPECT_EQ(p->getAttribute(L"class"), count == 3 ? L"class" : L"v");
+    std::string order;
+    for (const auto& [name, value] : p->attributes()) order += std::string(name) + " ";
+    EXPECT_EQ(order.substr(0, 9), "ID class ");
+    EXPECT_EQ(order.size(), count == 3 ? 9u : 9u + 10 * 7);
+  }
+}
+
 TEST(Dom, HostileTextSurvivesMarkupAndParseExactly) {
   const std::wstring hostile = L"\" < > & ' &amp; 日本語 \x1F600 ]]> <!-- -->";
   Doc built(L"<HTML><BODY></BODY></HTML>");
@@ -324,6 +369,30 @@ TEST(ReplaceCharset, InsertsOrReplacesTheDeclaration) {
   Doc bare(L"");
   bare->appendChild(bare->createElement(L"P"));
   EXPECT_FALSE(ReplaceCharset(bare.document, L"UTF-8", true));  // no HTML element to put a HEAD in
+}
+
+TEST(CodeConv, ImportsAPageAsItsMarkOrDeclarationSaysElseInTheAnsiCodePage) {
+  ASSERT_TRUE(standin::SetAnsiCodePage("CP932"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {"no declaration: the code page", "<P>\x83\x69\x83\x72</P>", L"<P>ナビ</P>"},
+      {"a declaration after BODY does not count", "<BODY><META charset=UTF-8>\x83\x69",
+       L"<BODY><META charset=UTF-8>ナ"},
+      {"UTF-16 declared in ASCII is read as UTF-8", "<META charset=\"utf-16\">\xE3\x83\x8A",
+       L"<META charset=\"utf-16\">ナ"},
+      {"a zero byte ends the text", std::string("<META charset=UTF-8>\xE3\x83\x8A\0rest", 27),
+       L"<META charset=UTF-8>ナ"},
+      {"bad bytes for the declared charset", "<META charset=UTF-8>\xFF", L"<META charset=UTF-8>\xFFFD"},
+  };
+  for (const Case& c : cases) {
+    CodeConv decoder;
+    EXPECT_EQ(decoder.Import(c.bytes.data(), static_cast<int>(c.bytes.size())), c.text) << c.what;
+  }
+  standin::SetAnsiCodePage("UTF-8");
 }
 
 TEST(CodeConv, EncodesUtf8OrTheAnsiCodePageWithCrLfLineEnds) {

@@ -8,6 +8,7 @@
 
 #include "HostSettings.h"
 #include "TempFolder.h"
+#include "TurkishLocale.h"
 #include "VlySearchRegist.h"
 
 namespace {
@@ -70,7 +71,26 @@ TEST_F(Loader, NoMatchingFileGivesNoSite) {
 
 TEST_F(Loader, SitesFollowTheSortedNamesNotTheListing) {
   for (const char* name : {"m.xml", "B.xml", "a.XML", "c.xml", "_first.xml"}) Add(name, Definition(name));
-  EXPECT_EQ(SiteNames(), (std::vector<std::string>{"_first.xml", "a.XML", "B.xml", "c.xml", "m.xml"}));
+  EXPECT_EQ(SiteNames(), (std::vector<std::string>{"a.XML", "B.xml", "c.xml", "m.xml", "_first.xml"}));
+}
+
+TEST_F(Loader, LetterCaseIsTheSameUnderATurkishLocale) {
+  TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active());
+  Add("InfoSeek.XML", Definition("infoseek"));
+  for (const char* name : {"j.xml", "I.xml", "h.xml"})
+    Add(name, std::string("<SEARCHREGIST><NAME>") + name +
+                  "</NAME><PARAMLIST><PARAM name=\"kind\" type=\"RADIO\" select=\"A:1,B:2\">Kind</PARAM>"
+                  "</PARAMLIST></SEARCHREGIST>");
+  CVlySearchRegist catalogue;
+  std::vector<std::string> names;
+  for (INT_PTR i = 0; i < catalogue.sites.GetSize(); ++i) {
+    SEARCHINFO* site = catalogue.sites[i];
+    names.push_back(standin::EncodeUtf8(site->siteName.GetString()));
+    ASSERT_EQ(site->fields.GetSize(), 1) << names.back();
+    EXPECT_TRUE(site->fields[0]->isTwoChoice()) << names.back();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"h.xml", "I.xml", "j.xml"}));
 }
 
 TEST_F(Loader, FilesThatYieldNoSiteArePassedOver) {

@@ -71,6 +71,85 @@ TEST_F(PublishRun, ALinkedNavigationPageIsReplacedNotReadThrough) {
   EXPECT_EQ(ModeBits(secret), 0444u);
 }
 
+// A page's text "ナビ" and a backslash in the bytes of an encoding.
+std::string Utf16(const std::string& ascii, bool littleEndian) {
+  std::string bytes;
+  for (char c : ascii) bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  return bytes;
+}
+
+TEST_F(PublishRun, TheNavigationPageIsReadAsItDeclares) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::string head = "<HTML><HEAD><TITLE>";
+  const std::string tail = "</TITLE></HEAD><BODY></BODY></HTML>";
+  const Case cases[] = {
+      {"Shift_JIS in http-equiv",
+       "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+       "charset=Shift_JIS\"><TITLE>\x83\x69\x83\x72\\" +
+           tail},
+      {"EUC-JP in META charset",
+       "<HTML><HEAD><!-- <meta charset=\"KOI8-R\"> --><meta charset='euc-jp'><TITLE>"
+       "\xA5\xCA\xA5\xD3\\" +
+           tail},
+      {"a UTF-8 mark", "\xEF\xBB\xBF" + head + "\xE3\x83\x8A\xE3\x83\x93\\" + tail},
+      {"a UTF-16LE mark", "\xFF\xFE" + Utf16(head, true) + "\xCA\x30\xD3\x30" + Utf16("\\" + tail, true)},
+      {"a UTF-16BE mark", "\xFE\xFF" + Utf16(head, false) + "\x30\xCA\x30\xD3" + Utf16("\\" + tail, false)},
+      {"a charset iconv does not know: the code page",
+       "<HTML><HEAD><META charset=\"x-no-such\"><TITLE>"
+       "\xE3\x83\x8A\xE3\x83\x93\\" +
+           tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_.Write("templates/navi.htm", c.bytes);
+    ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string page = ReadFile(folder_ / "out/navi.htm");
+    EXPECT_NE(page.find("<TITLE>ナビ\\</TITLE>"), std::string::npos) << page;
+    EXPECT_NE(page.find("UTF-8\""), std::string::npos) << page;  // relabelled as written
+  }
+}
+
+TEST_F(PublishRun, OnlyHttpHttpsAndRelativeAddressesArePublished) {
+  struct Case {
+    const char* written;  // as the definition file holds it
+    const char* read;     // as it reaches the page when published
+    bool published;
+  };
+  const Case cases[] = {
+      {"https://x.example/a?b=1&amp;c=2", "https://x.example/a?b=1&amp;c=2", true},
+      {"HTTP://x.example/", "HTTP://x.example/", true},
+      {"banner.gif", "banner.gif", true},
+      {"//x.example/a", "//x.example/a", true},
+      {"page.htm?at=12:30", "page.htm?at=12:30", true},
+      {"javascript:alert(1)", "alert(1)", false},
+      {" JavaScript:alert(1)", "alert(1)", false},
+      {"java&#9;script:alert(1)", "alert(1)", false},
+      {"data:text/html,&lt;b&gt;x", "&lt;b&gt;x", false},
+      {"vbscript:msgbox", "msgbox", false},
+      {"file:///etc/passwd", "/etc/passwd", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::string url = c.written;
+    AddSite("a.xml", "<searchregist><name img=\"" + url + "\" href=\"" + url + "\">サイト</name><cgiurl href=\"" + url +
+                         "\" method=\"post\"/><agreement href=\"" + url + "\">規約</agreement><paramlist>" +
+                         Param("url", "URL") + "</paramlist></searchregist>");
+    ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string page = ReadFile(folder_ / "out/regist.htm");
+    EXPECT_NE(page.find("<TD align=\"center\">サイト"), std::string::npos);  // the site's row is there
+    size_t at = 0;
+    int times = 0;
+    for (; (at = page.find(c.read, at)) != std::string::npos; at += 1) ++times;
+    EXPECT_EQ(times, c.published ? 4 : 0) << page;
+    EXPECT_EQ(page.find("<FORM action=\"\"") != std::string::npos, !c.published) << page;
+  }
+}
+
 TEST_F(PublishRun, EachTwoChoiceFieldSendsItsOwnValueForThePickedPosition) {
   AddSite("b.xml", Site("B", Param("kind", "種類", "type=\"radio\" select=\"個人:p,法人:c\"")));
   AddSite("c.xml", Site("C", Param("kind", "運営", "type=\"radio\" select=\"個人のサイト:personal,企業:business\"")));

@@ -1,6 +1,7 @@
 // Documents: the nodes they make, parsing into them, finding BODY.
 #include <Dom.h>
 
+#include <standin/lettercase.h>
 #include <standin/text.h>
 
 #include "HostSettings.h"
@@ -9,16 +10,8 @@
 
 namespace {
 
-bool IsNamed(const Node* node, const wchar_t* upperName) {
-  if (node->getNodeType() != Node::ELEMENT_NODE) return false;
-  std::wstring name = node->getNodeName();
-  std::wstring_view wanted(upperName);
-  if (name.size() != wanted.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    wchar_t c = name[i] >= L'a' && name[i] <= L'z' ? static_cast<wchar_t>(name[i] - L'a' + L'A') : name[i];
-    if (c != wanted[i]) return false;
-  }
-  return true;
+bool IsNamed(const Node* node, const wchar_t* name) {
+  return node->getNodeType() == Node::ELEMENT_NODE && standin::EqualNoCase(node->getNodeName(), name);
 }
 
 }  // namespace
@@ -39,7 +32,7 @@ Element* Document::createElement(const std::wstring& tagName) { return Make<Elem
 
 Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(standin::EncodeUtf8(data)); }
 
-Element* Document::createElementUtf8(std::string tagName) { return Make<Element>(std::move(tagName)); }
+Element* Document::createElementUtf8(std::string_view tagName) { return Make<Element>(tagName); }
 
 Text* Document::createTextNodeUtf8(std::string data) { return Make<Text>(std::move(data)); }
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
+#include <standin/lettercase.h>
 
 #include "Walk.h"
 
@@ -41,8 +41,7 @@ int Element::tagId() const {
 }
 
 int HtmlTagIdOf(const std::wstring& tagName) {
-  std::wstring upper = tagName;
-  for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  std::wstring upper = standin::UpperCase(tagName);
   auto at = std::lower_bound(htmlTags.begin(), htmlTags.end(), std::wstring_view(upper));
   return at != htmlTags.end() && *at == upper ? static_cast<int>(at - htmlTags.begin()) + firstTagId : TAG_UNKNOWN;
 }

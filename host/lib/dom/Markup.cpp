@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include <standin/lettercase.h>
 #include <standin/text.h>
 
 #include "Walk.h"
@@ -11,23 +12,18 @@
 
 namespace {
 
-bool EqualsUpper(const std::wstring& name, std::wstring_view upper) {
-  return name.size() == upper.size() && std::equal(name.begin(), name.end(), upper.begin(), [](wchar_t c, wchar_t u) {
-           return (c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c) == u;
-         });
-}
-
 bool IsVoidElement(const std::wstring& name) {
   static constexpr std::array<std::wstring_view, 15> voids = {L"AREA",    L"BASE",  L"BASEFONT", L"BR",    L"COL",
                                                               L"EMBED",   L"FRAME", L"HR",       L"IMG",   L"INPUT",
                                                               L"ISINDEX", L"LINK",  L"META",     L"PARAM", L"WBR"};
-  return std::any_of(voids.begin(), voids.end(), [&](std::wstring_view v) { return EqualsUpper(name, v); });
+  return std::any_of(voids.begin(), voids.end(), [&](std::wstring_view v) { return standin::EqualNoCase(name, v); });
 }
 
 bool IsRawTextParent(const Node* node) {
   const Node* parent = node->getParentNode();
   return parent != nullptr && parent->getNodeType() == Node::ELEMENT_NODE &&
-         (EqualsUpper(parent->getNodeName(), L"SCRIPT") || EqualsUpper(parent->getNodeName(), L"STYLE"));
+         (standin::EqualNoCase(parent->getNodeName(), L"SCRIPT") ||
+          standin::EqualNoCase(parent->getNodeName(), L"STYLE"));
 }
 
 void Escape(const std::wstring& text, bool attribute, std::wstring& out) {
@@ -87,7 +83,7 @@ class Writer {
       case Node::PROCESSING_INSTRUCTION_NODE:
         // Recovery can make a broken XML declaration an instruction named
         // "xml"; written back it would be a declaration again.
-        if (EqualsUpper(node.getNodeName(), L"XML")) break;
+        if (standin::EqualNoCase(node.getNodeName(), L"XML")) break;
         out_ += L"<?" + node.getNodeName() + L" " + PiData(static_cast<const ProcessingInstruction&>(node).getData()) +
                 (html_ ? L">" : L"?>");
         break;
@@ -136,14 +132,8 @@ class Writer {
 
   static bool HoldsEndTag(const std::wstring& data, const std::wstring& element) {
     for (size_t at = data.find(L"</"); at != std::wstring::npos; at = data.find(L"</", at + 1))
-      if (EqualsUpper(Upper(data.substr(at + 2, element.size())), Upper(element))) return true;
+      if (standin::EqualNoCase(std::wstring_view(data).substr(at + 2, element.size()), element)) return true;
     return false;
-  }
-
-  static std::wstring Upper(std::wstring name) {
-    for (wchar_t& c : name)
-      if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    return name;
   }
 
   void WriteDocumentType(const DocumentType& type) {

@@ -8,6 +8,7 @@
 
 #include "BareAmpersands.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <standin/lettercase.h>
 #include <standin/text.h>
 #include <windows.h>
 
@@ -57,12 +59,6 @@ std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
   return ns != nullptr && ns->prefix != nullptr ? Utf8(ns->prefix) + ":" + Utf8(name) : Utf8(name);
 }
 
-std::string Upper(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
-}
-
 void AppendText(Document& document, Node& parent, const xmlChar* text) {
   if (auto* last = dynamic_cast<Text*>(parent.getLastChild())) {
     last->appendUtf8(Utf8(text));
@@ -71,27 +67,60 @@ void AppendText(Document& document, Node& parent, const xmlChar* text) {
   parent.appendChild(document.createTextNodeUtf8(Utf8(text)));
 }
 
-Element* CopyElement(Document& document, Node& parent, xmlNode* source, bool html) {
-  std::string name = QualifiedName(source->ns, source->name);
-  Element* element = document.createElementUtf8(html ? Upper(name) : name);
-  for (xmlAttr* attribute = source->properties; attribute != nullptr; attribute = attribute->next) {
-    xmlNode* value = attribute->children;
-    if (value == nullptr || (value->next == nullptr && value->type == XML_TEXT_NODE)) {
-      element->setAttributeUtf8(QualifiedName(attribute->ns, attribute->name), Utf8(value ? value->content : nullptr));
-      continue;
-    }
-    xmlChar* joined = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attribute));
-    element->setAttributeUtf8(QualifiedName(attribute->ns, attribute->name), Utf8(joined));
-    xmlFree(joined);
+// Attribute names and values are taken as views into libxml2's tree; only
+// prefixed names and values of several nodes are made here, and kept until
+// the element has them.
+class AttributeCopier {
+ public:
+  void CopyTo(Element& element, xmlNode* source) {
+    list_.clear();
+    made_.clear();
+    for (xmlAttr* attribute = source->properties; attribute != nullptr; attribute = attribute->next)
+      list_.emplace_back(Name(attribute), Value(attribute));
+    if (!list_.empty()) element.setAttributesUtf8(list_);
   }
+
+ private:
+  std::string_view Name(xmlAttr* attribute) {
+    if (attribute->ns == nullptr || attribute->ns->prefix == nullptr) return View(attribute->name);
+    return Keep(QualifiedName(attribute->ns, attribute->name));
+  }
+
+  std::string_view Value(xmlAttr* attribute) {
+    xmlNode* value = attribute->children;
+    if (value == nullptr) return {};
+    if (value->next == nullptr && value->type == XML_TEXT_NODE) return View(value->content);
+    xmlChar* joined = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attribute));
+    std::string_view kept = Keep(Utf8(joined));
+    xmlFree(joined);
+    return kept;
+  }
+
+  static std::string_view View(const xmlChar* text) {
+    return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
+  }
+
+  std::string_view Keep(std::string text) {
+    made_.push_back(std::make_unique<std::string>(std::move(text)));
+    return *made_.back();
+  }
+
+  std::vector<Element::Attribute> list_;
+  std::vector<std::unique_ptr<std::string>> made_;
+};
+
+Element* CopyElement(Document& document, Node& parent, xmlNode* source, bool html, AttributeCopier& attributes) {
+  std::string name = QualifiedName(source->ns, source->name);
+  Element* element = document.createElementUtf8(html ? standin::UpperCaseUtf8(name) : name);
+  attributes.CopyTo(*element, source);
   parent.appendChild(element);
   return element;
 }
 
 // Copies one node; returns the element whose children come next, if any.
-Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html) {
+Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html, AttributeCopier& attributes) {
   switch (source->type) {
-    case XML_ELEMENT_NODE: return CopyElement(document, parent, source, html);
+    case XML_ELEMENT_NODE: return CopyElement(document, parent, source, html, attributes);
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE: AppendText(document, parent, source->content); break;
     case XML_COMMENT_NODE: parent.appendChild(document.createComment(Wide(source->content))); break;
@@ -136,6 +165,7 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
   Node* lastBefore = parent.getLastChild();
   // Each level keeps the next source sibling to copy and the node it goes below.
   std::vector<std::pair<xmlNode*, Node*>> levels{{parsed->children, &parent}};
+  AttributeCopier attributes;
   while (!levels.empty()) {
     auto [source, target] = levels.back();
     if (source == nullptr) {
@@ -143,7 +173,7 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
       continue;
     }
     levels.back().first = source->next;
-    if (Element* element = CopyNode(document, *target, source, html))
+    if (Element* element = CopyNode(document, *target, source, html, attributes))
       if (source->children != nullptr) levels.emplace_back(source->children, element);
   }
   xmlFreeDoc(parsed);

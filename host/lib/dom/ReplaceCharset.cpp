@@ -2,28 +2,25 @@
 #include <SiteManager.h>
 
 #include <algorithm>
-#include <cwctype>
+#include <standin/lettercase.h>
 
 #include "Walk.h"
 
 namespace {
 
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return text;
+bool IsElement(const Node* node, const wchar_t* name) {
+  return node->getNodeType() == Node::ELEMENT_NODE && standin::EqualNoCase(node->getNodeName(), name);
 }
 
-bool IsElement(const Node* node, const wchar_t* lowerName) {
-  return node->getNodeType() == Node::ELEMENT_NODE && Lower(node->getNodeName()) == lowerName;
-}
-
-Element* FirstElement(Node* root, const wchar_t* lowerName) {
+Element* FirstElement(Node* root, const wchar_t* name) {
   for (Node* node = root->getFirstChild(); node != nullptr; node = dom::NextInOrder(node, root))
-    if (IsElement(node, lowerName)) return static_cast<Element*>(node);
+    if (IsElement(node, name)) return static_cast<Element*>(node);
   return nullptr;
 }
 
-bool IsContentTypeMeta(const Element& meta) { return Lower(meta.getAttribute(L"http-equiv")) == L"content-type"; }
+bool IsContentTypeMeta(const Element& meta) {
+  return standin::EqualNoCase(meta.getAttribute(L"http-equiv"), L"content-type");
+}
 
 // HEAD, made at the start of HTML when the page has none.
 Element* HeadOf(Document& document) {

@@ -20,6 +20,10 @@ STANDIN_API std::wstring DecodeAnsi(std::string_view bytes);
 // Encodes one character; false when the code page cannot hold it.
 STANDIN_API bool EncodeAnsiChar(wchar_t ch, std::string& out);
 
+// Decodes bytes in the charset iconv knows by that name, bad bytes as
+// U+FFFD; false, and text untouched, when iconv does not know the name.
+STANDIN_API bool DecodeCharset(const char* iconvName, std::string_view bytes, std::wstring& text);
+
 STANDIN_API std::wstring DecodeUtf8(std::string_view bytes);
 STANDIN_API std::string EncodeUtf8(std::wstring_view text);
 STANDIN_API void AppendUtf8(std::string& bytes, std::wstring_view text);

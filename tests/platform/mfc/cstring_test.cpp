@@ -4,6 +4,7 @@
 #include <afx.h>
 
 #include "ExpectThrows.h"
+#include "TurkishLocale.h"
 
 namespace {
 
@@ -19,6 +20,28 @@ TEST(CString, ComparisonsOrdinalAndWithoutCase) {
   EXPECT_NE(CString(L"radio2").CollateNoCase(L"radio"), 0);
   EXPECT_TRUE(url == L"url");
   EXPECT_FALSE(url == CString(L"URL"));
+}
+
+TEST(CString, InsertAndDeleteClampLikeMfc) {
+  CString text = L"ac";
+  EXPECT_EQ(text.Insert(1, L'b'), 3);
+  EXPECT_EQ(text.Insert(-5, L'<'), 4);
+  EXPECT_EQ(text.Insert(99, L'>'), 5);
+  EXPECT_EQ(text, CString(L"<abc>"));
+  EXPECT_EQ(text.Delete(0), 4);
+  EXPECT_EQ(text.Delete(2, 99), 2);
+  EXPECT_EQ(text.Delete(-1, 1), 1);
+  EXPECT_EQ(text.Delete(5), 1);
+  EXPECT_EQ(text, CString(L"b"));
+}
+
+TEST(CString, LetterCaseIsTheSameUnderATurkishLocale) {
+  TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active());
+  EXPECT_EQ(CString(L"InfoSeek.XML").CompareNoCase(L"infoseek.xml"), 0);
+  EXPECT_EQ(CString(L"RADIO").CollateNoCase(L"radio"), 0);
+  EXPECT_EQ(CString(L"listview").MakeUpper(), CString(L"LISTVIEW"));
+  EXPECT_TRUE(AfxMatchesFileMask(L"INFOSEEK.XML", L"infoseek.xml"));
 }
 
 TEST(CString, FindAndSubstringsClampLikeMfc) {

@@ -42,7 +42,19 @@ TEST(FileMask, MatchesLikeWindows) {
       {L"README", L"*.*", true},
       {L"a.b.c", L"*.*", true},
       {L"ab", L"a?", true},
-      {L"a", L"a?", false},
+      {L"a", L"a?", true},  // '?' may match nothing at the end or before a dot
+      {L"a", L"a??", true},
+      {L"abc", L"a?", false},
+      {L"a.txt", L"a?.txt", true},
+      {L"ab.txt", L"a?.txt", true},
+      {L"a.b", L"a?b", false},
+      {L"README", L"*.", true},  // names without an extension
+      {L"a.txt", L"*.", false},
+      {L"a.b.c", L"*.", false},
+      {L"a", L"a.*", true},
+      {L"a.b.xml", L"*.b.xml", true},
+      {L"ınfo.xml", L"INFO.XML", true},  // dotless i is upper-case I, as in every locale
+      {L"straße.xml", L"STRASSE.XML", false},
       {L"日本.XML", L"*.xml", true},
       {L"infoseek.xml", L"INFOSEEK.XML", true},
       {L"abcabd", L"*ab?", true},
@@ -86,6 +98,18 @@ TEST(CFileFind, ReportsPathsDirectoriesAndDots) {
   EXPECT_TRUE(finder.IsDirectory());
   finder.Close();
   EXPECT_TRUE(finder.GetFileName().IsEmpty());
+}
+
+TEST(CFileFind, PassesOverNamesThatWouldOpenAnotherFile) {
+  TempFolder folder;
+  folder.Write("ok.xml", "ok");
+  folder.Write("data2\\s.xml", "a name holding a backslash");
+  folder.Write("data2/s.xml", "the subfolder's file");
+  folder.Write("\x93\xfa\x96\x7b.xml", "a name in Shift_JIS bytes");
+  folder.Write("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.xml", "a name of three U+FFFD, in UTF-8");
+  CFileFind finder;
+  EXPECT_EQ(Visit(finder, Wide(folder.path()) + L"/*.xml"),
+            (std::multiset<std::wstring>{L"ok.xml", L"\xFFFD\xFFFD\xFFFD.xml"}));
 }
 
 TEST(CFileFind, NothingToFind) {

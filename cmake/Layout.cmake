@@ -1,0 +1,21 @@
+# The layout of the build tree mirrors the installed one, so the host program
+# finds the plug-in and the sample site the same way in both, relative to
+# its own folder: bin/ the program; lib/searchreg/ the plug-in and the two
+# libraries only it and the program use (found through the run path);
+# share/searchreg/ the sample site and the catalogues.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
+set(SEARCHREG_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR}/searchreg)
+set(SEARCHREG_DATA_DIR ${CMAKE_INSTALL_DATADIR}/searchreg)
+file(RELATIVE_PATH SEARCHREG_PLUGIN_DIR_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${SEARCHREG_PLUGIN_DIR})
+file(RELATIVE_PATH SEARCHREG_DATA_DIR_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${SEARCHREG_DATA_DIR})
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+
+# A shared library only the plug-in and the host program use: kept beside the
+# plug-in in the build tree and when installed, where it finds its peers.
+function(searchreg_private_library target)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${SEARCHREG_PLUGIN_DIR}
+    INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${target} LIBRARY DESTINATION ${SEARCHREG_PLUGIN_DIR})
+endfunction()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# cpack -G DEB builds the package; its files are the installed tree under
+# /usr and nothing else, and its dependencies name the libraries it uses.
+set -euo pipefail
+build=$1 source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "package: $*" >&2
+  exit 1
+}
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" > "$work/log" 2>&1 || fail "cpack failed: $(cat "$work/log")"
+deb=$(echo "$work"/searchreg_*.deb)
+[[ -f $deb ]] || fail "no searchreg_*.deb in $(ls "$work")"
+
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort > "$work/files"
+echo "files of $(basename "$deb"):"
+cat "$work/files"
+expected=(
+  ./usr/bin/searchreg-host
+  ./usr/lib/searchreg/searchreg.so
+  ./usr/lib/searchreg/libhostsvc.so
+  ./usr/lib/searchreg/libwinmfc.so
+  ./usr/share/doc/searchreg/README.md
+  ./usr/share/man/man1/searchreg-host.1
+  ./usr/share/searchreg/catalogues/indexnow/data/indexnow.xml
+  ./usr/share/searchreg/catalogues/indexnow/index.htm
+  ./usr/share/searchreg/catalogues/indexnow/navi.htm
+  ./usr/share/searchreg/catalogues/indexnow/regist.gif
+  ./usr/share/searchreg/templates/index.htm
+  ./usr/share/searchreg/templates/navi.htm
+  ./usr/share/searchreg/templates/regist.gif
+)
+for sample in "$source"/templates/data/*.xml; do expected+=("./usr/share/searchreg/templates/data/${sample##*/}"); done
+diff <(printf '%s\n' "${expected[@]}" | sort) "$work/files" || fail "the files differ from the installed tree (< expected, > packaged)"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for library in libc6 libstdc++6 libxml2 libsqlite3-0 libncursesw6; do
+  [[ $depends == *"$library "* || $depends == *"$library," || $depends == *"$library" ]] || fail "Depends lacks $library"
+done
+echo "package contents: ok"
