@@ -212,6 +212,7 @@ TEST_F(Publish, TheNavigationPageKeepsOnlyTheSummary) {
           "TABLE[border=1](TBODY(TR(TD[width=150](\"URL\"),TD(\"https://e.example.org/\")),TR(TD[width=150](\"種類\")"
           ",TD(\"法人\")),TR(TD[width=150](\"空\"),TD),TR(TD[width=150](\"記号\"),TD(\"<&>\"))))"}));
   EXPECT_NE(page.bytes().find("charset=UTF-8"), std::string::npos);
+  EXPECT_NE(page.bytes().find("<TD>&lt;&amp;&gt;</TD>"), std::string::npos) << page.bytes();
 }
 
 TEST_F(Publish, NavigationPageCases) {
