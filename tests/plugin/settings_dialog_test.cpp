@@ -24,6 +24,14 @@ TEST_F(HostRun, OneRowPerVisibleNameTheFirstSiteDeciding) {
   EXPECT_EQ(Control(again.out, 24017).second, "");
 }
 
+TEST_F(HostRun, ScriptOutputEscapesEveryControlCharacter) {
+  AddSite("a.xml", Site("A", Param("url", "a&#13;b&#x7f;c&#x85;d\\e&#9;f") + Param("title", "T")));
+  ProgramResult run = Run("select 1\ntype x\\ny\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(DumpRows(run.out), (Rows{{"a\\rb\\x7fc\\x85d\\\\e\\tf", "http://", ""}, {"T", "x\\ny", "selected"}}));
+  EXPECT_EQ(run.out.find('\r'), std::string::npos);
+}
+
 TEST_F(HostRun, NoVisibleFieldGivesAnEmptyListAndOnlyCancel) {
   AddSite("a.xml", Site("A", Param("h", "隠し", "hidden=\"yes\"")));
   AddSite("b.xml", Site("B", ""));
