@@ -128,8 +128,9 @@ void ExpectSound(HWND dialog, int rows, int columns) {
 }
 
 TEST_F(LayoutTest, EverySizeKeepsTheFrameWholeAndTheControlsInsideAndApart) {
-  const int sizes[][2] = {{8, 30},  {8, 80},   {12, 40},  {16, 60},  {20, 60},  {24, 80},
-                          {24, 52}, {30, 100}, {40, 100}, {60, 200}, {10, 200}, {60, 30}};
+  // Rows, columns: odd ones just below and above the two dialogs' own (17, 52 and 30, 74) too.
+  const int sizes[][2] = {{8, 30},   {8, 80},   {12, 40}, {16, 60}, {20, 60}, {24, 80}, {24, 52}, {30, 100}, {40, 100},
+                          {60, 200}, {10, 200}, {60, 30}, {9, 31},  {23, 79}, {16, 51}, {18, 53}, {29, 73},  {31, 75}};
   CTestDialog dialog;
   dialog.onInit = [&](CTestDialog& d) {
     d.list.InsertItem(0, L"日本語の長い項目名です");
