@@ -160,6 +160,25 @@ TEST_F(LayoutTest, WhatCannotBeShownIsUnseenAndTheHintSaysSo) {
   });
 }
 
+// Scaled to one row, the two-line note ends with an ellipsis; so does the
+// last line a message box has room for.
+TEST_F(LayoutTest, TextCutShortEndsWithAnEllipsis) {
+  WithPluginDialog(3, [](CProbe& probe) {
+    Painted painted = Paint(probe.m_hWnd, 12, 80);
+    std::string note;
+    for (int row = 0; row < 12; ++row)
+      if (Line(painted.canvas, row).find("ご注意") != std::string::npos) note = Line(painted.canvas, row);
+    EXPECT_NE(note.find("判断…"), std::string::npos) << note;
+  });
+
+  CString text;
+  for (int word = 0; word < 40; ++word) text += L"word ";
+  standin::MessageLayout message = standin::ArrangeMessage(text, 8, 40);
+  ASSERT_EQ(message.lines.size(), 4u);
+  EXPECT_EQ(standin::EncodeUtf8(message.lines.back().Right(1).GetString()), "…");
+  EXPECT_LE(message.frame.Bottom(), 8);
+}
+
 TEST_F(LayoutTest, TheListSaysWhichRowsItShowsAndEndsCutLabelsWithAnEllipsis) {
   WithPluginDialog(12, [](CProbe& probe) {
     HWND list = probe.GetDlgItem(pluginList)->m_hWnd;
