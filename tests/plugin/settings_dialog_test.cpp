@@ -4,8 +4,6 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
 TEST_F(HostRun, OneRowPerVisibleNameTheFirstSiteDeciding) {
   AddSite("a.xml", Site("A", Param("url", "A-URL") + Param("title", "A-タイトル") +
                                  Param("lang", "言語", "hidden=\"yes\" default=\"ja\"") + Param("Name", "名前(大)")));
