@@ -68,14 +68,25 @@ bool ParseInt(const CString& text, int& value) {
 
 bool KeyNamed(const CString& name, Key& key) {
   static const std::pair<const wchar_t*, Key> keys[] = {
-      {L"Tab", Key::tab},       {L"Shift-Tab", Key::shiftTab},
-      {L"Up", Key::up},         {L"Down", Key::down},
-      {L"Home", Key::home},     {L"End", Key::end},
-      {L"Space", Key::space},   {L"Enter", Key::enter},
-      {L"Escape", Key::escape}, {L"Backspace", Key::backspace},
-      {L"PageUp", Key::pageUp}, {L"PageDown", Key::pageDown},
-      {L"Delete", Key::del},    {L"Left", Key::left},
+      {L"Tab", Key::tab},
+      {L"Shift-Tab", Key::shiftTab},
+      {L"Up", Key::up},
+      {L"Down", Key::down},
+      {L"Home", Key::home},
+      {L"End", Key::end},
+      {L"Space", Key::space},
+      {L"Enter", Key::enter},
+      {L"Escape", Key::escape},
+      {L"Backspace", Key::backspace},
+      {L"PageUp", Key::pageUp},
+      {L"PageDown", Key::pageDown},
+      {L"Delete", Key::del},
+      {L"Left", Key::left},
       {L"Right", Key::right},
+      {L"Shift-Left", Key::shiftLeft},
+      {L"Shift-Right", Key::shiftRight},
+      {L"Shift-Home", Key::shiftHome},
+      {L"Shift-End", Key::shiftEnd},
   };
   for (const auto& [keyName, value] : keys)
     if (name == keyName) {
@@ -99,7 +110,7 @@ class ScriptFrontEnd : public FrontEnd {
     while (!dialog->ended) {
       CString line;
       if (failed_ || !ReadLine(line)) {
-        Close(dialog);
+        CloseDialog(dialog);
         break;
       }
       if (IsBlank(line) || line[0] == L'#') continue;
@@ -134,15 +145,6 @@ class ScriptFrontEnd : public FrontEnd {
     ++lineNumber_;
     line = DecodeUtf8(bytes).c_str();
     return true;
-  }
-
-  // The close box: IDCANCEL, and the dialog ends even if it ignores that.
-  static void Close(HWND dialog) {
-    if (dialog->ended) return;
-    SendDialogCommand(dialog, IDCANCEL);
-    if (dialog->ended) return;
-    dialog->ended = true;
-    dialog->result = IDCANCEL;
   }
 
   bool Perform(HWND dialog, const CString& line, CString& reason) {
@@ -188,9 +190,12 @@ class ScriptFrontEnd : public FrontEnd {
     }
     if (!Takes(edit)) return true;
     SetFocusTo(edit);
-    // The whole text is selected: the first character replaces it.
-    SetEditText(edit, text.Left(1));
-    for (int i = 1; i < text.GetLength() && !dialog->ended; ++i) TypeCharacter(dialog, text[i]);
+    SelectAllText(edit);
+    if (text.IsEmpty()) {
+      PressKey(dialog, Key::del);
+      return true;
+    }
+    for (int i = 0; i < text.GetLength() && !dialog->ended; ++i) TypeCharacter(dialog, text[i]);
     return true;
   }
 

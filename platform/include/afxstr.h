@@ -40,6 +40,10 @@ class STANDIN_API CString {
   WCHAR GetAt(int index) const;
   WCHAR operator[](int index) const { return GetAt(index); }
   void SetAt(int index, WCHAR ch);
+  // Edit in place; positions and counts are clamped, as MFC does. Both
+  // return the new length.
+  int Insert(int index, WCHAR ch);
+  int Delete(int index, int count = 1);
 
   // Ordinal comparisons, code unit by code unit; NoCase takes each letter as
   // its upper-case letter first, whatever the locale (standin/lettercase.h).

@@ -1,4 +1,5 @@
 // CString.
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -86,6 +87,17 @@ WCHAR CString::GetAt(int index) const {
 void CString::SetAt(int index, WCHAR ch) {
   if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();
   m_text[static_cast<size_t>(index)] = ch;
+}
+
+int CString::Insert(int index, WCHAR ch) {
+  m_text.insert(static_cast<size_t>(std::clamp(index, 0, GetLength())), 1, ch);
+  return GetLength();
+}
+
+int CString::Delete(int index, int count) {
+  int first = std::clamp(index, 0, GetLength());
+  m_text.erase(static_cast<size_t>(first), static_cast<size_t>(std::clamp(count, 0, GetLength() - first)));
+  return GetLength();
 }
 
 int CString::Compare(LPCWSTR text) const { return Sign(m_text.compare(text == nullptr ? L"" : text)); }

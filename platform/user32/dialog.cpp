@@ -47,7 +47,6 @@ std::unique_ptr<HWND__> CreateWindows(const standin::DialogTemplate& dialogTempl
     control->cy = item.cy;
     control->visible = (item.style & WS_VISIBLE) != 0;
     control->enabled = (item.style & WS_DISABLED) == 0;
-    control->caret = control->text.GetLength();
     control->parent = dialog.get();
     dialog->children.push_back(std::move(control));
   }

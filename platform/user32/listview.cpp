@@ -1,9 +1,10 @@
 // The list view in report view. A change of an item's state, item data or
 // label (not a sub-item's text) is reported to the parent with
-// LVN_ITEMCHANGED, after the change.
+// LVN_ITEMCHANGED, after the change. Its keys move the selection; it paints
+// a heading and the rows it has room for, saying when some are out of view.
 #include <algorithm>
 
-#include "window.h"
+#include "controls.h"
 
 namespace {
 
@@ -34,9 +35,120 @@ void ChangeState(HWND list, int item, UINT state, UINT mask) {
   NotifyChanged(list, item, LVIF_STATE, oldState, newState);
 }
 
+int SelectedRow(HWND list) {
+  for (size_t row = 0; row < list->items.size(); ++row)
+    if (list->items[row].state & LVIS_SELECTED) return static_cast<int>(row);
+  return -1;
+}
+
+// The rows a page key moves: those shown, or what the control's height
+// holds before a front end has shown it.
+int PageRows(HWND list) { return list->rowsPerPage > 0 ? list->rowsPerPage : std::max(1, list->cy / 8 - 2); }
+
+// Column widths in proportion to the columns' own, the last taking the rest.
+std::vector<int> ColumnWidths(HWND list, int width) {
+  int total = 0;
+  for (const standin::ListColumn& column : list->columns) total += std::max(1, column.width);
+  std::vector<int> widths;
+  int used = 0;
+  for (size_t i = 0; i < list->columns.size(); ++i) {
+    int w =
+        i + 1 == list->columns.size() ? width - used : std::max(1, list->columns[i].width) * width / std::max(1, total);
+    widths.push_back(std::max(0, w));
+    used += widths.back();
+  }
+  return widths;
+}
+
+// One line of texts, each cut to its column with a cell to spare.
+void PaintLine(standin::Canvas& canvas, int row, int column, const std::vector<int>& widths,
+               const std::vector<CString>& texts, unsigned style) {
+  for (size_t i = 0; i < widths.size() && i < texts.size(); column += widths[i], ++i)
+    canvas.Put(row, column, standin::Fitted(texts[i], widths[i] - 1), style);
+}
+
+class ListView : public standin::ControlClass {
+ public:
+  void OnKey(HWND list, standin::Key key) const override {
+    using standin::Key;
+    int count = static_cast<int>(list->items.size());
+    if (count == 0) return;
+    int row = SelectedRow(list);
+    switch (key) {
+      case Key::up: row = row < 0 ? 0 : row - 1; break;
+      case Key::down: row = row < 0 ? 0 : row + 1; break;
+      case Key::pageUp: row = row < 0 ? 0 : row - PageRows(list); break;
+      case Key::pageDown: row = row < 0 ? 0 : row + PageRows(list); break;
+      case Key::home: row = 0; break;
+      case Key::end: row = count - 1; break;
+      default: return;
+    }
+    standin::SetListItemState(list, std::clamp(row, 0, count - 1), LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+  }
+
+  // The heading takes the first line; below the last row is beside the rows.
+  void OnClick(HWND list, int row, int) const override {
+    if (row <= 0) {
+      standin::SetFocusTo(list);
+      return;
+    }
+    int item = list->topRow + row - 1;
+    standin::ClickRow(list, item < static_cast<int>(list->items.size()) ? item : -1);
+  }
+
+  void Paint(HWND list, standin::Canvas& canvas, const standin::Rect& area, bool focused) const override {
+    using standin::Rect;
+    Rect shown = area.Intersect(canvas.Clip());
+    if (shown.Empty()) return;
+    std::vector<int> widths = ColumnWidths(list, shown.Right() - area.column);
+    unsigned heading = standin::underline | (focused ? standin::bold : standin::plain);
+    canvas.Fill({area.row, area.column, 1, area.columns}, heading);
+    std::vector<CString> headings;
+    for (const standin::ListColumn& column : list->columns) headings.push_back(column.heading);
+    PaintLine(canvas, area.row, area.column, widths, headings, heading);
+
+    int count = static_cast<int>(list->items.size());
+    list->rowsPerPage = std::max(1, shown.Bottom() - area.row - 1);
+    int selected = SelectedRow(list);
+    int& top = list->topRow;
+    if (selected >= 0 && selected < top) top = selected;
+    if (selected >= top + list->rowsPerPage) top = selected - list->rowsPerPage + 1;
+    top = std::clamp(top, 0, std::max(0, count - list->rowsPerPage));
+    for (int line = 0; line < list->rowsPerPage && top + line < count; ++line) {
+      const standin::ListItem& item = list->items[static_cast<size_t>(top + line)];
+      unsigned style = item.state & LVIS_SELECTED ? standin::reverse : standin::plain;
+      canvas.Fill({area.row + 1 + line, area.column, 1, area.columns}, style);
+      PaintLine(canvas, area.row + 1 + line, area.column, widths, item.texts, style);
+    }
+    if (top > 0 || top + list->rowsPerPage < count) {
+      // Rows out of view: which ones are shown, at the heading's end.
+      CString range;
+      range.Format(L" %d-%d/%d ", top + 1, std::min(count, top + list->rowsPerPage), count);
+      canvas.Put(area.row, shown.Right() - standin::CellWidth(range), range, heading);
+    }
+  }
+};
+
 }  // namespace
 
 namespace standin {
+
+void ClickRow(HWND list, int row) {
+  if (!Takes(list)) return;
+  SetFocusTo(list);
+  if (row < 0) {
+    for (size_t each = 0; each < list->items.size(); ++each)
+      SetListItemState(list, static_cast<int>(each), 0, LVIS_SELECTED);
+    return;
+  }
+  SetListItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+const ControlClass& ListViewClass() {
+  static const ListView instance;
+  return instance;
+}
 
 // One item selected and focused at a time: the others lose those states
 // first, as the Windows list view reports it.

@@ -44,11 +44,21 @@ struct HWND__ {
   std::unique_ptr<CWnd> permanent;                // made by FromHandle when none is attached
 
   bool checked = false;  // buttons
-  int caret = 0;         // edit boxes
+
+  // Edit boxes: the selection runs from anchor to caret (empty when they
+  // meet); firstVisible is the first character shown.
+  int caret = 0;
+  int anchor = 0;
+  int firstVisible = 0;
 
   std::vector<standin::ListColumn> columns;  // list views
   std::vector<standin::ListItem> items;
   DWORD extendedStyle = 0;
+  int topRow = 0;       // the first row shown
+  int rowsPerPage = 0;  // the rows a front end shows; 0 until one has shown the list
+
+  // A front end that cannot show the control says so: Tab passes it by.
+  bool unseen = false;
 
   // Dialogs.
   CDialog* dialog = nullptr;
@@ -75,11 +85,19 @@ LRESULT SendNotify(HWND control, NMHDR* header);
 // A WM_COMMAND that comes from no control (Enter, Escape, the close box).
 void SendDialogCommand(HWND dialog, int id);
 
-// What a person's actions do.
-void ClickControl(HWND control);
+// What a person's actions do (exported for the tests of the front ends). A click on a control presses or focuses it as
+// a click on its middle would; ClickAt clicks a cell of it, counted from its
+// top left corner.
+STANDIN_API void ClickControl(HWND control);
+STANDIN_API void ClickAt(HWND control, int row, int column);
+// The close box: IDCANCEL, and the dialog ends even if it ignores that, as
+// when no one is left to answer it.
+void CloseDialog(HWND dialog);
 // row -1 is a click beside the rows: nothing stays selected.
 void ClickRow(HWND list, int row);
-void SetEditText(HWND edit, const CString& text);  // sends EN_CHANGE
+// Sets the text as WM_SETTEXT does, caret at the start; sends EN_CHANGE.
+void SetEditText(HWND edit, const CString& text);
+void SelectAllText(HWND edit);
 void SetFocusTo(HWND window);
 // Sets an item's state as SetItemState does, notifying the parent.
 void SetListItemState(HWND list, int item, UINT state, UINT mask);
@@ -95,13 +113,19 @@ enum class Key {
   pageDown,
   left,
   right,
+  shiftLeft,
+  shiftRight,
+  shiftHome,
+  shiftEnd,
   space,
   enter,
   escape,
   backspace,
   del
 };
-void PressKey(HWND dialog, Key key);
-void TypeCharacter(HWND dialog, wchar_t ch);
+// The dialog manager: Tab, Enter and Escape are the dialog's; the other
+// keys and typed characters go to the control with the focus.
+STANDIN_API void PressKey(HWND dialog, Key key);
+STANDIN_API void TypeCharacter(HWND dialog, wchar_t ch);
 
 }  // namespace standin

@@ -62,11 +62,20 @@ TEST_F(ScriptTest, LinesOfSpacesAreBlankAndNumbersMayEndInSpaces) {
   EXPECT_FALSE(standin::ScriptFailed());
 }
 
-TEST_F(ScriptTest, EditingKeysMoveTheCaretAndErase) {
-  INT_PTR result = 0;
-  Run("type abcd\nkey Left\nkey Left\nkey Delete\nkey Right\nkey Backspace\nclick 1\n", result);
-  EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(dialog_.name, CString(L"ab"));
+TEST_F(ScriptTest, EditingKeysMoveTheCaretSelectAndErase) {
+  const std::pair<std::string, const wchar_t*> cases[] = {
+      {"type abcd\nkey Left\nkey Left\nkey Delete\nkey Right\nkey Backspace\n", L"ab"},
+      {"type abcd\nkey Shift-Left\nkey Shift-Left\nkey Delete\n", L"ab"},
+      {"type abcd\nkey Shift-Home\nkey Backspace\n", L""},
+      {"type abcd\nkey Home\nkey Shift-Right\nkey Shift-End\nkey Shift-Left\nkey Delete\n", L"d"},
+  };
+  for (const auto& [script, text] : cases) {
+    CTestDialog dialog;
+    INT_PTR result = 0;
+    RunScript(dialog, script + "click 1\n", result);
+    EXPECT_EQ(result, IDOK) << script;
+    EXPECT_EQ(dialog.name, CString(text)) << script;
+  }
 }
 
 TEST_F(ScriptTest, PageKeysMoveTheListSelection) {

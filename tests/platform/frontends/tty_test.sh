@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
-# Drives the tty front end through tmux: the dialog appears with its caption
-# and controls, Tab moves the focus, typed text shows in the edit box (a
-# Japanese character two columns wide), Escape ends it with IDCANCEL.
+# Drives the tty front end through tmux, first on the test dialog: it
+# appears with its caption and controls, under the C locale too; Tab moves
+# the focus, typed text shows in the edit box (a Japanese character two
+# columns wide); Alt and unknown sequences neither cancel nor type; Escape
+# ends it with IDCANCEL; a terminal that goes away ends it too. Then on the
+# plug-in's own dialog, run by searchreg-host: at 80 x 24 its screen is the
+# README's picture, Tab into the edit box selects its text, Help answers,
+# Enter on Cancel cancels; at 60 x 20 nothing runs past the frame and Tab
+# passes over the button that cannot be shown.
 set -euo pipefail
-runner=$1
+runner=$1 host=$2 readme=$3
 command -v tmux >/dev/null || { echo "tmux is missing: scripts/install-deps.sh installs it" >&2; exit 1; }
 
-out=$(mktemp)
-trap 'for s in searchreg-tty-$$-1 searchreg-tty-$$-2; do tmux -L "$s" kill-server 2>/dev/null || true; done; rm -f "$out"' EXIT
-# Runs the dialog in a terminal of that size, on a tmux server of its own.
+work=$(mktemp -d)
+out=$work/out
+sockets=()
+cleanup() {
+  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
+  [[ -s $work/pid ]] && kill "$(cat "$work/pid")" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs a command in a terminal of that size, on a tmux server of its own;
+# the locale is C.UTF-8 unless LOCALE says otherwise.
 start() {
   socket=searchreg-tty-$$-$1
+  sockets+=("$socket")
+  : > "$out"
+  rm -f "$out.status"
   tmux -L "$socket" -f /dev/null new-session -d -x "$2" -y "$3" \
-    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$runner' > '$out'; sleep 60"
+    "env LANG=${LOCALE:-C.UTF-8} LC_ALL=${LOCALE:-C.UTF-8} TERM=screen $4 > '$out' 2>&1; echo \$? > '$out.status'; sleep 60"
 }
-start 1 80 24
 
 screen() { tmux -L "$socket" capture-pane -p; }
 cursor() { tmux -L "$socket" display -p '#{cursor_x},#{cursor_y}'; }
-fail() { echo "FAIL: $*" >&2; screen >&2; exit 1; }
+keys() { tmux -L "$socket" send-keys "$@"; }
+fail() { echo "FAIL: $*" >&2; screen >&2 || true; exit 1; }
 wait_for() {
   for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
   fail "never showed: $1"
@@ -27,7 +45,17 @@ expect_cursor() {
   for _ in $(seq 100); do [[ $(cursor) == "$1" ]] && return 0; sleep 0.05; done
   fail "cursor at $(cursor), expected $1"
 }
+wait_output() {
+  for _ in $(seq 100); do grep -q "$1" "$out" && return 0; sleep 0.05; done
+  fail "the program never printed $1: $(cat "$out")"
+}
+# The exit status of the program, once it has ended.
+wait_status() {
+  for _ in $(seq 100); do [[ -s $out.status ]] && { cat "$out.status"; return 0; }; sleep 0.05; done
+  fail "the program never ended: $(cat "$out")"
+}
 
+start 1 80 24 "'$runner'"
 wait_for "テスト ダイアログ"
 for text in "名前:" "< OK >" "[キャンセル]" "( ) はい" "( ) いいえ" "項目" "abcdef" "注意："; do
   wait_for "$text"
@@ -41,25 +69,97 @@ prefix_y=${row_y%%y*}
 
 # The 200 x 120 dialog is 52 x 17 cells centred in 80 x 24: the edit box
 # (x 50, y 60) starts at column 27 of row 11.
-tmux -L "$socket" send-keys Tab
+keys Tab
 expect_cursor "27,11"
-tmux -L "$socket" send-keys -l "ab"
+keys -l "ab"
 wait_for "ab"
 expect_cursor "29,11"
-tmux -L "$socket" send-keys -l "日本"
+keys -l "日本"
 wait_for "ab日本"
 expect_cursor "33,11"
-tmux -L "$socket" send-keys Escape
-for _ in $(seq 100); do grep -q result "$out" && break; sleep 0.05; done
+# Alt with a key, and a sequence no terminal description names.
+keys M-x
+keys -l $'\e[99~'
+keys -l "c"
+wait_for "ab日本c"
+keys Escape
+wait_output result
 [[ $(cat "$out") == "result 2 name=" ]] || fail "ended with: $(cat "$out")"
 
-# A terminal far too small: the dialog is cut off with a hint and still works.
-: > "$out"
-start 2 30 8
+# The C locale cannot write the text: the dialog shows it all the same.
+LOCALE=C start 2 80 24 "'$runner'"
+for text in "テスト ダイアログ" "┌" "[キャンセル]" "注意："; do wait_for "$text"; done
+keys Escape
+wait_output result
+
+# A terminal too small: the dialog is cut off with a hint and still works.
+start 3 30 8 "'$runner'"
 wait_for "terminal too small"
-tmux -L "$socket" send-keys Tab
-tmux -L "$socket" send-keys -l "ok"
-tmux -L "$socket" send-keys Enter
-for _ in $(seq 100); do grep -q result "$out" && break; sleep 0.05; done
+keys Tab
+keys -l "ok"
+keys Enter
+wait_output result
 [[ $(cat "$out") == "result 1 name=ok" ]] || fail "small terminal ended with: $(cat "$out")"
+
+# The terminal goes away under a dialog that ignores hang-ups: it is
+# cancelled and the program ends, instead of waiting on a dead terminal.
+start 4 80 24 "sh -c 'trap \"\" HUP; echo \$\$ > $work/pid; exec $runner'"
+wait_for "テスト ダイアログ"
+tmux -L "$socket" kill-server
+for _ in $(seq 100); do grep -q result "$out" && break; sleep 0.05; done
+[[ $(cat "$out") == "result 2 name=" ]] || fail "a lost terminal left the dialog with: $(cat "$out")"
+for _ in $(seq 40); do kill -0 "$(cat "$work/pid")" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$(cat "$work/pid")" 2>/dev/null && fail "the program still runs after its terminal went"
+rm -f "$work/pid"
+
+# The plug-in's dialog, through searchreg-host.
+run_host() {
+  echo "'$host' --template '$(dirname "$readme")/templates' --output '$work/site' --registry '$work/registry.sqlite3' --open-with '' $*"
+}
+
+# 80 x 24: the README's picture, with the third row selected.
+start 5 80 24 "$(run_host --url https://www.example.org/ --comment 手作りの和菓子の店です)"
+wait_for "検索サイト登録"
+keys Home Down Down
+wait_for "手作りの和菓子の店です                                                 │"
+picture=$(awk '/In a terminal the dialog looks like/ { found = 1; next }
+               found && /^```/ { if (shown) exit; shown = 1; next }
+               shown { print }' "$readme")
+[[ -n $picture ]] || fail "the README has no picture of the dialog"
+diff <(printf '%s\n' "$picture" | sed 's/ *$//') <(screen | sed 's/ *$//') >&2 || fail "the screen is not the README's picture"
+# Help, from the button: the host explains the dialog; OK closes the box.
+keys Tab Tab Tab Tab
+keys Enter
+wait_for "Search-site registration"
+keys Enter
+# Enter on Cancel, Shift-Tab away from Help: the dialog ends, nothing published.
+keys BTab Enter
+[[ $(wait_status) == 0 ]] || fail "Cancel ended with: $(cat "$out")"
+[[ ! -e $work/site/index.htm ]] || fail "Cancel published the site"
+
+# Tab into the URL row's edit box selects its http://, so typing replaces it.
+start 6 80 24 "$(run_host)"
+wait_for "http://"
+keys Home Tab
+keys -l "https://www.example.org/"
+wait_for "サイトのURL            https://www.example.org/"
+screen | grep -qF "http://https" && fail "typing went after the selected http://"
+keys Escape
+wait_status >/dev/null
+
+# 60 x 20: the frame whole, nothing past it, and Tab passes over Help, which
+# does not fit: from the list, Tab four times comes back to the list, where
+# Enter presses OK (whose message names the first empty row).
+start 7 60 20 "$(run_host --url https://www.example.org/)"
+wait_for "terminal too small"
+frame=$(screen | head -19)
+[[ $(printf '%s\n' "$frame" | head -1) == ┌*┐ ]] || fail "the frame's top is not whole"
+[[ $(printf '%s\n' "$frame" | tail -1) == └*┘ ]] || fail "the frame's bottom is not whole"
+printf '%s\n' "$frame" | sed '1d;$d' | grep -v '^│.*│$' >&2 && fail "a line runs past the frame"
+screen | grep -qF "ヘルプ" && fail "the Help button was drawn although it does not fit"
+keys Tab Tab Tab Tab Enter
+wait_for "が入力されていません"
+screen | grep -qF "Search-site registration" && fail "Tab reached the Help button"
+keys Enter Escape
+wait_status >/dev/null
 echo "tty front end: ok"

@@ -22,6 +22,19 @@ TEST(CString, ComparisonsOrdinalAndWithoutCase) {
   EXPECT_FALSE(url == CString(L"URL"));
 }
 
+TEST(CString, InsertAndDeleteClampLikeMfc) {
+  CString text = L"ac";
+  EXPECT_EQ(text.Insert(1, L'b'), 3);
+  EXPECT_EQ(text.Insert(-5, L'<'), 4);
+  EXPECT_EQ(text.Insert(99, L'>'), 5);
+  EXPECT_EQ(text, CString(L"<abc>"));
+  EXPECT_EQ(text.Delete(0), 4);
+  EXPECT_EQ(text.Delete(2, 99), 2);
+  EXPECT_EQ(text.Delete(-1, 1), 1);
+  EXPECT_EQ(text.Delete(5), 1);
+  EXPECT_EQ(text, CString(L"b"));
+}
+
 TEST(CString, LetterCaseIsTheSameUnderATurkishLocale) {
   TurkishLocale turkish;
   ASSERT_TRUE(turkish.active());

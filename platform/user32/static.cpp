@@ -1,0 +1,46 @@
+// Static text, wrapped over its rows, and the controls this stand-in has no
+// class for, which show nothing.
+#include "controls.h"
+
+namespace standin {
+namespace {
+
+class Static : public ControlClass {
+ public:
+  bool InTabOrder(HWND) const override { return false; }
+  // Wrapped at the width that can be shown, so that no line runs past it.
+  void Paint(HWND label, Canvas& canvas, const Rect& area, bool) const override {
+    Rect shown = area.Intersect(canvas.Clip());
+    int width = shown.Right() - area.column;
+    if (shown.Empty()) return;
+    const CString& text = label->text;
+    int at = 0;
+    for (int line = 0; line < area.rows && at < text.GetLength(); ++line) {
+      int take = 0, used = 0;
+      while (at + take < text.GetLength() && used + CellWidth(text[at + take]) <= width)
+        used += CellWidth(text[at + take++]);
+      take = std::max(1, take);
+      canvas.Put(area.row + line, area.column, text.Mid(at, take), Enabled(label, plain), width);
+      at += take;
+    }
+  }
+};
+
+class Other : public ControlClass {
+ public:
+  void Paint(HWND, Canvas&, const Rect&, bool) const override {}
+};
+
+}  // namespace
+
+const ControlClass& StaticClass() {
+  static const Static instance;
+  return instance;
+}
+
+const ControlClass& OtherClass() {
+  static const Other instance;
+  return instance;
+}
+
+}  // namespace standin

@@ -1,0 +1,180 @@
+// The terminal layout over screen sizes from 30 x 8 to 200 x 60, for the
+// test dialog and the plug-in's own: the frame stays whole on the screen,
+// nothing is painted outside it, controls do not overlap, and what cannot
+// be shown is marked.
+#include <clocale>
+#include <functional>
+
+#include <frontends/layout.h>
+#include <user32/controls.h>
+
+#include "DialogFixture.h"
+
+namespace {
+
+using standin::Canvas;
+using standin::DialogLayout;
+using standin::Rect;
+
+constexpr UINT pluginDialog = 11800;
+constexpr int pluginList = 24016, pluginHelp = ID_HELP, pluginCancel = IDCANCEL;
+
+// A dialog of a template that runs a check once its windows exist.
+class CProbe : public CDialog {
+ public:
+  CProbe(UINT templateId, std::function<void(CProbe&)> check) : CDialog(templateId), check_(std::move(check)) {}
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    check_(*this);
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+
+ private:
+  std::function<void(CProbe&)> check_;
+};
+
+class LayoutTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    std::setlocale(LC_CTYPE, "C.UTF-8");  // East Asian characters take two columns
+    plugin_ = LoadLibraryW(standin::DecodeUtf8(PLUGIN_PATH).c_str());
+    ASSERT_NE(plugin_, nullptr) << standin::LastLoadError();
+  }
+  void TearDown() override {
+    if (plugin_ != nullptr) FreeLibrary(plugin_);
+    std::setlocale(LC_CTYPE, "C");
+    DialogTest::TearDown();
+  }
+
+  // The plug-in's dialog with rows of labels, the first long, and a check.
+  static void WithPluginDialog(int rows, const std::function<void(CProbe&)>& check) {
+    CProbe probe(pluginDialog, [&](CProbe& dialog) {
+      CListCtrl list;
+      list.SubclassDlgItem(pluginList, &dialog);
+      list.InsertColumn(0, L"設定項目", LVCFMT_LEFT, 150);
+      list.InsertColumn(1, L"設定値", LVCFMT_LEFT, 300);
+      for (int row = 0; row < rows; ++row) {
+        list.InsertItem(row, row == 0 ? CString(L"検索キーワード（空白区切り）") : CString(L"項目"));
+        list.SetItemText(row, 1, L"値");
+      }
+      list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      check(dialog);
+      list.Detach();
+    });
+    probe.DoModal();
+  }
+
+  HMODULE plugin_ = nullptr;
+};
+
+struct Painted {
+  DialogLayout layout;
+  Canvas canvas;
+};
+
+Painted Paint(HWND dialog, int rows, int columns) {
+  Painted painted{standin::ArrangeDialog(dialog, rows, columns), Canvas(rows, columns)};
+  standin::PaintDialog(dialog, painted.layout, painted.canvas);
+  return painted;
+}
+
+std::string Line(const Canvas& canvas, int row) {
+  CString text;
+  for (int column = 0; column < canvas.Columns(); ++column)
+    if (!canvas.At(row, column).continuation) text += canvas.At(row, column).ch;
+  return standin::EncodeUtf8(text.GetString());
+}
+
+void ExpectSound(HWND dialog, int rows, int columns) {
+  SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+  Painted painted = Paint(dialog, rows, columns);
+  const Rect& frame = painted.layout.frame;
+  const Canvas& canvas = painted.canvas;
+  int screenRows = rows - (painted.layout.cut ? 1 : 0);
+  ASSERT_GE(frame.row, 0);
+  ASSERT_GE(frame.column, 0);
+  ASSERT_LE(frame.Bottom(), screenRows);
+  ASSERT_LE(frame.Right(), columns);
+  ASSERT_GE(frame.rows, 3);
+
+  // The border, whole: corners, sides, and the bottom line.
+  int bottom = frame.Bottom() - 1, right = frame.Right() - 1;
+  EXPECT_EQ(canvas.At(frame.row, frame.column).ch, L'┌');
+  EXPECT_EQ(canvas.At(frame.row, right).ch, L'┐');
+  EXPECT_EQ(canvas.At(bottom, frame.column).ch, L'└');
+  EXPECT_EQ(canvas.At(bottom, right).ch, L'┘');
+  for (int row = frame.row + 1; row < bottom; ++row) {
+    EXPECT_EQ(canvas.At(row, frame.column).ch, L'│') << "row " << row;
+    EXPECT_EQ(canvas.At(row, right).ch, L'│') << "row " << row;
+  }
+  for (int column = frame.column + 1; column < right; ++column) EXPECT_EQ(canvas.At(bottom, column).ch, L'─');
+
+  // Nothing outside the frame but the hint.
+  for (int row = 0; row < screenRows; ++row)
+    for (int column = 0; column < columns; ++column)
+      EXPECT_TRUE(frame.Contains(row, column) || canvas.At(row, column).ch == L' ') << row << "," << column;
+  EXPECT_TRUE(!painted.layout.cut || Line(canvas, rows - 1).find("terminal too small") != std::string::npos);
+
+  // Controls apart, each within the frame's inside as far as it is shown.
+  std::vector<Rect> shown;
+  for (const standin::ControlPlace& place : painted.layout.controls) {
+    Rect area = place.area.Intersect(painted.layout.interior);
+    if (!place.control->visible || area.Empty()) continue;
+    for (const Rect& other : shown) EXPECT_TRUE(area.Intersect(other).Empty()) << "control " << place.control->id;
+    shown.push_back(area);
+  }
+}
+
+TEST_F(LayoutTest, EverySizeKeepsTheFrameWholeAndTheControlsInsideAndApart) {
+  const int sizes[][2] = {{8, 30},  {8, 80},   {12, 40},  {16, 60},  {20, 60},  {24, 80},
+                          {24, 52}, {30, 100}, {40, 100}, {60, 200}, {10, 200}, {60, 30}};
+  CTestDialog dialog;
+  dialog.onInit = [&](CTestDialog& d) {
+    d.list.InsertItem(0, L"日本語の長い項目名です");
+    d.list.SetItemText(0, 1, L"値");
+    for (const auto& size : sizes) ExpectSound(d.m_hWnd, size[0], size[1]);
+    d.EndDialog(IDCANCEL);
+  };
+  dialog.DoModal();
+  WithPluginDialog(12, [&](CProbe& probe) {
+    for (const auto& size : sizes) ExpectSound(probe.m_hWnd, size[0], size[1]);
+  });
+}
+
+TEST_F(LayoutTest, WhatCannotBeShownIsUnseenAndTheHintSaysSo) {
+  WithPluginDialog(3, [](CProbe& probe) {
+    Painted narrow = Paint(probe.m_hWnd, 20, 60);
+    EXPECT_TRUE(narrow.layout.cut);
+    EXPECT_TRUE(probe.GetDlgItem(pluginHelp)->m_hWnd->unseen);
+    EXPECT_FALSE(probe.GetDlgItem(pluginCancel)->m_hWnd->unseen);
+    EXPECT_EQ(Line(narrow.canvas, 19).rfind(" terminal too small: the dialog needs 74 x 30 ", 0), 0u);
+
+    Painted wide = Paint(probe.m_hWnd, 24, 80);
+    EXPECT_FALSE(wide.layout.cut);
+    EXPECT_FALSE(probe.GetDlgItem(pluginHelp)->m_hWnd->unseen);
+  });
+}
+
+TEST_F(LayoutTest, TheListSaysWhichRowsItShowsAndEndsCutLabelsWithAnEllipsis) {
+  WithPluginDialog(12, [](CProbe& probe) {
+    HWND list = probe.GetDlgItem(pluginList)->m_hWnd;
+    Painted painted = Paint(probe.m_hWnd, 24, 80);
+    std::string heading = Line(painted.canvas, 1);
+    EXPECT_NE(heading.find(" 1-10/12 "), std::string::npos) << heading;
+    EXPECT_NE(Line(painted.canvas, 2).find("検索キーワード（空白…"), std::string::npos) << Line(painted.canvas, 2);
+    EXPECT_EQ(list->rowsPerPage, 10);
+
+    // PageDown moves by the rows shown: from the first to the eleventh.
+    probe.GetDlgItem(pluginList)->SetFocus();
+    standin::PressKey(probe.m_hWnd, standin::Key::pageDown);
+    EXPECT_EQ(list->items[10].state & LVIS_SELECTED, static_cast<UINT>(LVIS_SELECTED));
+    painted = Paint(probe.m_hWnd, 24, 80);
+    EXPECT_NE(Line(painted.canvas, 1).find(" 2-11/12 "), std::string::npos) << Line(painted.canvas, 1);
+    standin::PressKey(probe.m_hWnd, standin::Key::pageUp);
+    EXPECT_EQ(list->items[0].state & LVIS_SELECTED, static_cast<UINT>(LVIS_SELECTED));
+  });
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The edit box: its selection, what typing and the editing keys do to it,
+// and the part of a long text it shows.
+#include <functional>
+#include <ostream>
+
+#include <user32/canvas.h>
+#include <user32/controls.h>
+
+#include "DialogFixture.h"
+
+namespace {
+
+using standin::Key;
+
+// Runs steps on the test dialog's edit box, which starts with the text,
+// the list having the focus; returns the text and the selection.
+struct Outcome {
+  std::string text;
+  int anchor, caret;
+  bool operator==(const Outcome&) const = default;
+  friend void PrintTo(const Outcome& o, std::ostream* out) {
+    *out << '"' << o.text << "\" " << o.anchor << "-" << o.caret;
+  }
+};
+
+class EditTest : public DialogTest {
+ protected:
+  Outcome Edit(const CString& start, const std::function<void(HWND dialog, HWND edit)>& steps) {
+    Outcome outcome{};
+    CTestDialog dialog;
+    dialog.onInit = [&](CTestDialog& d) {
+      HWND edit = d.GetDlgItem(IDC_TEST_NAME)->m_hWnd;
+      d.GetDlgItem(IDC_TEST_NAME)->SetWindowText(start);
+      d.GetDlgItem(IDC_TEST_LIST)->SetFocus();
+      steps(d.m_hWnd, edit);
+      outcome = {standin::EncodeUtf8(edit->text.GetString()), edit->anchor, edit->caret};
+      d.EndDialog(IDCANCEL);
+    };
+    dialog.DoModal();
+    return outcome;
+  }
+};
+
+void Keys(HWND dialog, std::initializer_list<Key> keys) {
+  for (Key key : keys) standin::PressKey(dialog, key);
+}
+
+void Type(HWND dialog, const wchar_t* text) {
+  for (; *text != 0; ++text) standin::TypeCharacter(dialog, *text);
+}
+
+TEST_F(EditTest, TabSelectsTheWholeTextSoTypingReplacesIt) {
+  Outcome outcome = Edit(L"http://", [](HWND dialog, HWND) {
+    Keys(dialog, {Key::tab});
+    Type(dialog, L"https://www.example.org/");
+  });
+  EXPECT_EQ(outcome, (Outcome{"https://www.example.org/", 24, 24}));
+}
+
+TEST_F(EditTest, ShiftWithArrowsHomeAndEndExtendsTheSelection) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    const wchar_t* typed;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"set text: caret at the start", {}, L"", {"abcdef", 0, 0}},
+      {"Shift-Left twice from the end", {Key::end, Key::shiftLeft, Key::shiftLeft}, L"", {"abcdef", 6, 4}},
+      {"typing replaces the selection", {Key::end, Key::shiftLeft, Key::shiftLeft}, L"X", {"abcdX", 5, 5}},
+      {"Shift-Home, then Backspace",
+       {Key::left, Key::right, Key::end, Key::shiftHome, Key::backspace},
+       L"",
+       {"", 0, 0}},
+      {"Shift-End from the third, then Delete", {Key::right, Key::right, Key::shiftEnd, Key::del}, L"", {"ab", 2, 2}},
+      {"Left ends a selection at its start",
+       {Key::right, Key::shiftRight, Key::shiftRight, Key::left},
+       L"",
+       {"abcdef", 1, 1}},
+      {"Right ends it at its end", {Key::shiftEnd, Key::right}, L"", {"abcdef", 6, 6}},
+      {"Backspace and Delete one character", {Key::right, Key::right, Key::backspace, Key::del}, L"", {"adef", 1, 1}},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = Edit(L"abcdef", [&](HWND dialog, HWND edit) {
+      standin::ClickControl(edit);
+      for (Key key : c.keys) standin::PressKey(dialog, key);
+      Type(dialog, c.typed);
+    });
+    EXPECT_EQ(outcome, c.outcome) << c.what;
+  }
+}
+
+// What a 10-column edit box shows, painted after each step.
+std::string Shown(HWND edit) {
+  standin::Canvas canvas(1, 10);
+  standin::ClassOf(edit).Paint(edit, canvas, {0, 0, 1, 10}, true);
+  std::string shown;
+  for (int column = 0; column < 10; ++column) shown += static_cast<char>(canvas.At(0, column).ch);
+  return shown + " caret " + std::to_string(canvas.CursorColumn());
+}
+
+TEST_F(EditTest, TheViewMovesOnlyWhenTheCaretLeavesIt) {
+  std::vector<std::string> views;
+  Edit(L"abcdefghijklmnopqrstuvwxyz", [&](HWND dialog, HWND edit) {
+    standin::ClickControl(edit);
+    views.push_back(Shown(edit));
+    Keys(dialog, {Key::end});
+    views.push_back(Shown(edit));
+    Keys(dialog, {Key::left, Key::left, Key::left});
+    views.push_back(Shown(edit));
+    Keys(dialog, {Key::home});
+    views.push_back(Shown(edit));
+    Keys(dialog, {Key::right, Key::right});
+    views.push_back(Shown(edit));
+  });
+  EXPECT_EQ(views, (std::vector<std::string>{"abcdefghij caret 0", "rstuvwxyz  caret 9", "rstuvwxyz  caret 6",
+                                             "abcdefghij caret 0", "abcdefghij caret 2"}));
+}
+
+}  // namespace
