@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <standin/text.h>
+
 const char* const usageText =
     "Usage: searchreg-host [OPTION]...\n"
     "Plays the authoring application: loads the search-site registration plug-in\n"
@@ -72,6 +74,13 @@ const option longOptions[] = {
 };
 // clang-format on
 
+// The plug-in names folders in Windows' way, where '\\' separates, and the
+// stand-in hands them to the file system in UTF-8: a path that is not given
+// back byte for byte would name another folder than the one checked here.
+bool NamesOneFolder(const std::string& path) {
+  return path.find('\\') == std::string::npos && standin::EncodeUtf8(standin::DecodeUtf8(path)) == path;
+}
+
 }  // namespace
 
 ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::string& error) {
@@ -112,6 +121,11 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
   }
   if (optind < argc) {
     error = std::string("unexpected argument ") + argv[optind];
+    return ParseOutcome::usageError;
+  }
+  for (auto [option, path] : {std::pair{"--template", &options.templateFolder}, {"--output", &options.outputFolder}}) {
+    if (NamesOneFolder(*path)) continue;
+    error = std::string(option) + " takes a folder path without '\\' and in UTF-8";
     return ParseOutcome::usageError;
   }
   return ParseOutcome::run;

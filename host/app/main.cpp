@@ -14,6 +14,7 @@
 #include <standin/debugoutput.h>
 #include <standin/frontend.h>
 #include <standin/modules.h>
+#include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
 #include "HostApp.h"
@@ -113,25 +114,34 @@ int Run(const HostOptions& options) {
   fs::path pluginPath =
       options.plugin.empty() ? programFolder / SEARCHREG_PLUGIN_FROM_PROGRAM : fs::path(options.plugin);
 
-  // Publishing there would strip the template's own navi.htm of its tables.
-  std::error_code notSame;
-  if (fs::equivalent(templateFolder, options.outputFolder, notSame)) {
-    std::fprintf(stderr, "searchreg-host: the output folder %s is the template folder %s\n",
-                 options.outputFolder.c_str(), templateFolder.c_str());
-    return exitUsage;
-  }
-
-  std::error_code error;
-  fs::create_directories(options.outputFolder, error);
-  if (error) return Fail("cannot create the output folder " + options.outputFolder + ": " + error.message());
-  // The plug-in passes over pages it cannot write; a folder that takes none
-  // would publish nothing without a word.
-  if (access(options.outputFolder.c_str(), W_OK | X_OK) != 0)
-    return Fail("cannot write to the output folder " + options.outputFolder + ": " + std::strerror(errno));
-
   host::Settings& settings = host::CurrentSettings();
   settings.templateFolder = FolderSetting(templateFolder);
   settings.outputFolder = FolderSetting(options.outputFolder);
+  // The folders are checked as the plug-in will name them, not as written.
+  fs::path templateAsNamed = standin::NativePath(settings.templateFolder);
+  fs::path outputAsNamed = standin::NativePath(settings.outputFolder);
+  std::string templateShown = templateFolder.string();
+
+  std::error_code error;
+  if (!fs::is_directory(templateAsNamed, error))
+    return Fail("the template folder " + templateShown + " does not exist or is not a folder");
+  // Publishing there would strip the template's own navi.htm of its tables.
+  if (fs::equivalent(templateAsNamed, outputAsNamed, error)) {
+    std::fprintf(stderr, "searchreg-host: the output folder %s is the template folder %s\n",
+                 options.outputFolder.c_str(), templateShown.c_str());
+    return exitUsage;
+  }
+  fs::create_directories(outputAsNamed, error);
+  if (error) return Fail("cannot create the output folder " + options.outputFolder + ": " + error.message());
+  // The plug-in passes over pages it cannot write; a folder that takes none,
+  // or whose path leaves no room for the pages' temporary names, would
+  // publish nothing without a word.
+  std::string probe;
+  int probeFd = standin::CreateTemporaryBeside(outputAsNamed / "index.htm", probe);
+  if (probeFd < 0)
+    return Fail("cannot write to the output folder " + options.outputFolder + ": " + std::strerror(errno));
+  close(probeFd);
+  unlink(probe.c_str());
   settings.registryFile = options.registry;
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
   settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");

@@ -40,6 +40,12 @@ struct CFileFind::Search {
     hasNext = false;
     while (dirent* entry = readdir(directory)) {
       CString name = standin::DecodeUtf8(entry->d_name).c_str();
+      // A name that does not come back as the same bytes (not UTF-8, or
+      // holding a '\\', a separator in a Windows path) would open another file.
+      if (standin::NativePath(name) != entry->d_name) {
+        TRACE(L"searchreg: %s: passed over: the name is not UTF-8 or holds a backslash\n", name.GetString());
+        continue;
+      }
       if (!AfxMatchesFileMask(name, mask)) continue;
       next.name = name;
       next.nativeName = entry->d_name;

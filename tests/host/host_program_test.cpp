@@ -101,6 +101,61 @@ TEST_F(HostProgram, AnOutputFolderThatIsTheTemplateFolderIsRefused) {
   }
 }
 
+TEST_F(HostProgram, FolderPathsThatWouldNameAnotherFolderAreBadUsage) {
+  std::filesystem::create_directories(folder_ / "work");
+  const std::string usage = "\nTry 'searchreg-host --help'.\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--output", ".\\..\\victim"}, "--output"}, {{"--output", "O\\x"}, "--output"},
+      {{"--output", "site-\xff\xfe"}, "--output"}, {{"--template", "tpl\\data2"}, "--template"},
+      {{"--template", "\x93\xfa"}, "--template"},
+  };
+  for (const auto& [args, option] : cases) {
+    std::string script =
+        "cd '" + (folder_ / "work").string() + "' && exec '" + HOST_PROGRAM + "' --plugin '" + FAKE_PLUGIN + "'";
+    for (const std::string& arg : args) script += " '" + arg + "'";
+    ProgramResult run = RunProgram({"/bin/sh", "-c", script}, {"FAKE_PLUGIN_MODE="});
+    EXPECT_EQ(run.status, 2) << args[1];
+    EXPECT_EQ(run.err, "searchreg-host: " + option + " takes a folder path without '\\' and in UTF-8" + usage);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "victim"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "work"));
+}
+
+TEST_F(HostProgram, TheOutputFolderIsCheckedAsThePluginNamesIt) {
+  // Through a link, ".." leads elsewhere than the plug-in's lexical path does.
+  std::filesystem::create_directories(folder_ / "deep/inner");
+  std::filesystem::create_directory_symlink(folder_ / "deep/inner", folder_ / "link");
+  ProgramResult run = Run({"--plugin", FAKE_PLUGIN, "--template", folder_.path().string(), "--output",
+                           (folder_ / "link/../site").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("output=" + (folder_ / "site/").string()), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "site"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "deep/site"));
+}
+
+TEST_F(HostProgram, AnOutputPathWithNoRoomForThePagesIsRefusedBeforeTheDialog) {
+  // Folders that fit, but whose pages' temporary names pass PATH_MAX.
+  std::filesystem::path deep = folder_.path();
+  while (deep.string().size() < 4060) deep /= std::string(std::min<size_t>(200, 4075 - deep.string().size()), 'd');
+  std::filesystem::create_directories(deep);
+  ProgramResult run = Run({"--plugin", FAKE_PLUGIN, "--template", folder_.path().string(), "--output", deep.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: cannot write to the output folder " + deep.string() + ": File name too long\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(HostProgram, ATemplateFolderThatDoesNotExistIsSaidBeforeTheDialog) {
+  folder_.Write("file", "x");
+  for (const std::string& missing : {(folder_ / "missing").string(), (folder_ / "file").string()}) {
+    ProgramResult run = Run({"--plugin", FAKE_PLUGIN, "--template", missing, "--output", (folder_ / "out").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "searchreg-host: the template folder " + missing + " does not exist or is not a folder\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
+}
+
 TEST_F(HostProgram, HelpAndVersion) {
   ProgramResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);

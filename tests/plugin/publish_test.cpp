@@ -276,6 +276,20 @@ TEST_F(Publish, TheCopyIsFlatAndTheStartPageOpenedWhenItIsAFile) {
   EXPECT_EQ(Opened(), (folder_ / "out/index.htm").string() + "\n");  // the folder was not opened
 }
 
+TEST_F(Publish, ATemplateNameThatIsNotGivenBackByteForByteIsNotCopied) {
+  folder_.Write("templates/data2\\s.txt", "outer");
+  folder_.Write("templates/data2/s.txt", "inner");
+  folder_.Write("templates/\x93.htm", "a name in Shift_JIS bytes, which reads as U+FFFD");
+  folder_.Write("templates/\xef\xbf\xbd.htm", "U+FFFD name");
+  CVlySearchRegist catalogue;
+  catalogue.publish();
+  std::set<std::string> copied;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ / "out"))
+    copied.insert(entry.path().filename().string());
+  EXPECT_EQ(copied, (std::set<std::string>{"\xef\xbf\xbd.htm", "regist.htm"}));
+  EXPECT_EQ(ReadFile(folder_ / "out/\xef\xbf\xbd.htm"), "U+FFFD name");
+}
+
 TEST_F(Publish, APageThatCannotBeWrittenIsReportedAndAStaleRegistrationPageNeverOpened) {
   struct Case {
     const char* what;

@@ -2,12 +2,12 @@
 # Drives the tty front end through tmux, first on the test dialog: it
 # appears with its caption and controls, under the C locale too; Tab moves
 # the focus, typed text shows in the edit box (a Japanese character two
-# columns wide); Alt and unknown sequences neither cancel nor type; Escape
-# ends it with IDCANCEL; a terminal that goes away ends it too. Then on the
-# plug-in's own dialog, run by searchreg-host: at 80 x 24 its screen is the
-# README's picture, Tab into the edit box selects its text, Help answers,
-# Enter on Cancel cancels; at 60 x 20 nothing runs past the frame and Tab
-# passes over the button that cannot be shown.
+# columns wide), Shift-Left selects; Alt and unknown sequences neither
+# cancel nor type; Escape ends it with IDCANCEL; a terminal that goes away
+# ends it too. Then on the plug-in's own dialog, run by searchreg-host: at
+# 80 x 24 its screen is the README's picture, Tab into the edit box selects
+# its text, Help answers, Enter on Cancel cancels; at 60 x 20 nothing runs
+# past the frame and Tab passes over the button that cannot be shown.
 set -euo pipefail
 runner=$1 host=$2 readme=$3
 command -v tmux >/dev/null || { echo "tmux is missing: scripts/install-deps.sh installs it" >&2; exit 1; }
@@ -92,14 +92,17 @@ for text in "テスト ダイアログ" "┌" "[キャンセル]" "注意："; d
 keys Escape
 wait_output result
 
-# A terminal too small: the dialog is cut off with a hint and still works.
+# A terminal too small: the dialog is cut off with a hint and still works;
+# Shift-Left selects what the next character replaces.
 start 3 30 8 "'$runner'"
 wait_for "terminal too small"
 keys Tab
-keys -l "ok"
+keys -l "okay"
+keys S-Left S-Left
+keys -l "!"
 keys Enter
 wait_output result
-[[ $(cat "$out") == "result 1 name=ok" ]] || fail "small terminal ended with: $(cat "$out")"
+[[ $(cat "$out") == "result 1 name=ok!" ]] || fail "small terminal ended with: $(cat "$out")"
 
 # The terminal goes away under a dialog that ignores hang-ups: it is
 # cancelled and the program ends, instead of waiting on a dead terminal.

@@ -100,6 +100,18 @@ TEST(CFileFind, ReportsPathsDirectoriesAndDots) {
   EXPECT_TRUE(finder.GetFileName().IsEmpty());
 }
 
+TEST(CFileFind, PassesOverNamesThatWouldOpenAnotherFile) {
+  TempFolder folder;
+  folder.Write("ok.xml", "ok");
+  folder.Write("data2\\s.xml", "a name holding a backslash");
+  folder.Write("data2/s.xml", "the subfolder's file");
+  folder.Write("\x93\xfa\x96\x7b.xml", "a name in Shift_JIS bytes");
+  folder.Write("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.xml", "a name of three U+FFFD, in UTF-8");
+  CFileFind finder;
+  EXPECT_EQ(Visit(finder, Wide(folder.path()) + L"/*.xml"),
+            (std::multiset<std::wstring>{L"ok.xml", L"\xFFFD\xFFFD\xFFFD.xml"}));
+}
+
 TEST(CFileFind, NothingToFind) {
   TempFolder folder;
   folder.Write("a.txt", "x");
