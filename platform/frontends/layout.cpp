@@ -99,6 +99,16 @@ std::vector<CString> Wrap(const CString& text, int width) {
   return lines;
 }
 
+// The hint says what size the dialog needs, shortened where the screen is
+// too narrow for the whole sentence.
+CString Hint(const DialogLayout& layout, int screenColumns) {
+  CString hint;
+  hint.Format(L" terminal too small: the dialog needs %d x %d ", layout.neededColumns, layout.neededRows);
+  if (CellWidth(hint) <= screenColumns) return hint;
+  hint.Format(L" too small: needs %d x %d ", layout.neededColumns, layout.neededRows);
+  return hint;
+}
+
 }  // namespace
 
 DialogLayout ArrangeDialog(HWND dialog, int screenRows, int screenColumns) {
@@ -120,9 +130,7 @@ void PaintDialog(HWND dialog, const DialogLayout& layout, Canvas& canvas) {
   }
   canvas.SetClip(canvas.Whole());
   if (!layout.cut) return;
-  CString hint;
-  hint.Format(L" terminal too small: the dialog needs %d x %d ", layout.neededColumns, layout.neededRows);
-  canvas.Put(canvas.Rows() - 1, 0, hint, reverse);
+  canvas.Put(canvas.Rows() - 1, 0, Hint(layout, canvas.Columns()), reverse);
 }
 
 const ControlPlace* ControlAt(const DialogLayout& layout, int row, int column) {

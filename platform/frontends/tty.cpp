@@ -259,10 +259,17 @@ class TtyFrontEnd : public FrontEnd {
     utf8_ = nullptr;
   }
 
+  // A control the screen no longer shows (after a resize, say) gives up
+  // the focus as Tab would pass it by, so that no key reaches it unseen.
   DialogLayout Paint() {
     Canvas canvas(LINES, COLS);
     DialogLayout layout = ArrangeDialog(dialog_, LINES, COLS);
     PaintDialog(dialog_, layout, canvas);
+    if (dialog_->focus != nullptr && dialog_->focus->unseen) {
+      PressKey(dialog_, Key::tab);
+      canvas = Canvas(LINES, COLS);
+      PaintDialog(dialog_, layout, canvas);
+    }
     Show(canvas);
     return layout;
   }

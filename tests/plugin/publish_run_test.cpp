@@ -42,6 +42,33 @@ TEST_F(PublishRun, OkPublishesThePagesAndOpensTheStartPage) {
   EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("value=\"https://e.example.org/\""), std::string::npos);
 }
 
+TEST_F(PublishRun, UnderAnotherCodePageThePagesAreUtf8AndDeclareIt) {
+  // "検索" and "名前" in CP932, the code page definition files are read in;
+  // "ナビ" in a navigation page that declares no charset, so is read in it too.
+  AddSite("a.xml", Site("\x8c\x9f\x8d\xf5", Param("url", "URL") + Param("name", "\x96\xbc\x91\x4f")));
+  folder_.Write("templates/navi.htm", "<HTML><HEAD><TITLE>\x83\x69\x83\x72</TITLE></HEAD><BODY></BODY></HTML>");
+  ProgramResult run =
+      Run("select 0\ntype https://e.example.org/\nselect 1\ntype 和菓子\nclick 1\n", {"--codepage", "CP932"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string navi = ReadFile(folder_ / "out/navi.htm");
+  EXPECT_NE(navi.find("charset=UTF-8\""), std::string::npos) << navi;
+  EXPECT_NE(navi.find("<TITLE>ナビ</TITLE>"), std::string::npos) << navi;
+  EXPECT_NE(navi.find("<TD width=\"150\">名前</TD><TD>和菓子</TD>"), std::string::npos) << navi;
+  std::string regist = ReadFile(folder_ / "out/regist.htm");
+  EXPECT_NE(regist.find("charset=UTF-8\""), std::string::npos) << regist;
+  EXPECT_NE(regist.find("<TD align=\"center\">検索</TD>"), std::string::npos) << regist;
+  EXPECT_NE(regist.find("name=\"post_name\" value=\"和菓子\""), std::string::npos) << regist;
+}
+
+TEST_F(PublishRun, AnOpenerThatCannotBeStartedFailsTheRun) {
+  std::string opener = (folder_ / "no-such-browser").string();
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n", {"--open-with", opener});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: cannot start " + opener + ": No such file or directory\n");
+  EXPECT_EQ(run.out, "end\t1\n");
+  EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("value=\"https://e.example.org/\""), std::string::npos);
+}
+
 TEST_F(PublishRun, CancelPublishesNothing) {
   ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 2\n");
   EXPECT_EQ(run.status, 0) << run.err;

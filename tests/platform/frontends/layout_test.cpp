@@ -115,7 +115,7 @@ void ExpectSound(HWND dialog, int rows, int columns) {
   for (int row = 0; row < screenRows; ++row)
     for (int column = 0; column < columns; ++column)
       EXPECT_TRUE(frame.Contains(row, column) || canvas.At(row, column).ch == L' ') << row << "," << column;
-  EXPECT_TRUE(!painted.layout.cut || Line(canvas, rows - 1).find("terminal too small") != std::string::npos);
+  EXPECT_TRUE(!painted.layout.cut || Line(canvas, rows - 1).find("too small") != std::string::npos);
 
   // Controls apart, each within the frame's inside as far as it is shown.
   std::vector<Rect> shown;
@@ -150,6 +150,8 @@ TEST_F(LayoutTest, WhatCannotBeShownIsUnseenAndTheHintSaysSo) {
     EXPECT_TRUE(probe.GetDlgItem(pluginHelp)->m_hWnd->unseen);
     EXPECT_FALSE(probe.GetDlgItem(pluginCancel)->m_hWnd->unseen);
     EXPECT_EQ(Line(narrow.canvas, 19).rfind(" terminal too small: the dialog needs 74 x 30 ", 0), 0u);
+    // Too narrow for the sentence, the hint still gives the size.
+    EXPECT_EQ(Line(Paint(probe.m_hWnd, 8, 30).canvas, 7).rfind(" too small: needs 74 x 30 ", 0), 0u);
 
     Painted wide = Paint(probe.m_hWnd, 24, 80);
     EXPECT_FALSE(wide.layout.cut);
