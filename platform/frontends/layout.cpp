@@ -142,9 +142,13 @@ const ControlPlace* ControlAt(const DialogLayout& layout, int row, int column) {
 MessageLayout ArrangeMessage(const CString& text, int screenRows, int screenColumns) {
   MessageLayout layout;
   int width = std::min(screenColumns, std::max(CellWidth(text) + 4, 24));
-  layout.lines = Wrap(text, std::max(1, width - 4));
+  int textWidth = std::max(1, width - 4);
+  layout.lines = Wrap(text, textWidth);
   int rows = std::min(screenRows, static_cast<int>(layout.lines.size()) + 4);
-  layout.lines.resize(static_cast<size_t>(std::max(0, rows - 4)));
+  size_t shown = static_cast<size_t>(std::max(0, rows - 4));
+  if (shown > 0 && shown < layout.lines.size())  // lines left out: the last one shown says so
+    layout.lines[shown - 1] = Fitted(layout.lines[shown - 1] + L"…", textWidth);
+  layout.lines.resize(shown);
   layout.frame = {(screenRows - rows) / 2, (screenColumns - width) / 2, rows, width};
   layout.okButton = {layout.frame.Bottom() - 2, layout.frame.column + (width - 6) / 2, 1, 6};
   return layout;

@@ -19,6 +19,7 @@
 #include <libxml/tree.h>
 
 #include <standin/lettercase.h>
+#include <standin/debugoutput.h>
 #include <standin/text.h>
 #include <windows.h>
 
@@ -159,6 +160,8 @@ Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html, 
 }  // namespace
 
 void ReportParserMessage(std::string_view parser, int line, int column, std::string_view message) {
+  // A hostile document may hold millions of faults.
+  if (!standin::DebugOutputOn()) return;
   std::string text = std::string(parser) + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
                      ": " + std::string(message);
   if (text.back() != '\n') text += '\n';
