@@ -50,8 +50,7 @@ CRegistryBase::CRegistryBase(LPCTSTR keyPath, HKEY root, int writeAccess, int, i
     Fail("only HKEY_CURRENT_USER is kept");
     return;
   }
-  std::string unreadable;  // reads then give the defaults
-  host::OpenStoreToRead(&db_, unreadable);
+  db_ = host::OpenStoreToRead();
 }
 
 CRegistryBase::~CRegistryBase() {
@@ -76,9 +75,9 @@ void CRegistryBase::SetValueString(LPCTSTR name, LPCTSTR value) {
 }
 
 std::string CRegistryBase::Store() {
-  sqlite3* db = nullptr;
   std::string error;
-  if (!host::OpenStoreToWrite(&db, error)) return error;
+  sqlite3* db = host::OpenStoreToWrite(error);
+  if (db == nullptr) return error;
   bool stored = host::ExecWaiting(db, "BEGIN IMMEDIATE") == SQLITE_OK;
   for (size_t i = 0; stored && i < pending_.size(); ++i) {
     Statement upsert(db,

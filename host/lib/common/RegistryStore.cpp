@@ -44,15 +44,16 @@ int OnBusy(void*, int) { return WaitALittle() ? 1 : 0; }
 
 std::string Reason(sqlite3* db) { return db == nullptr ? "out of memory" : sqlite3_errmsg(db); }
 
-bool Open(int flags, sqlite3** db, std::string& error) {
-  if (sqlite3_open_v2(RegistryFile().c_str(), db, flags, nullptr) != SQLITE_OK) {
-    error = "cannot open the registry " + RegistryFile() + ": " + Reason(*db);
-    sqlite3_close_v2(*db);
-    *db = nullptr;
-    return false;
+// The connection, or nullptr with the reason.
+sqlite3* Open(const std::string& file, int flags, std::string& reason) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+    sqlite3_busy_handler(db, OnBusy, nullptr);
+    return db;
   }
-  sqlite3_busy_handler(*db, OnBusy, nullptr);
-  return true;
+  reason = Reason(db);
+  sqlite3_close_v2(db);
+  return nullptr;
 }
 
 bool CreateFolder(const std::filesystem::path& folder, std::string& error) {
@@ -84,31 +85,34 @@ std::string RegistryFile() {
 }
 
 std::string RegistryFileRefusal(const std::string& file) {
+  std::string refusal = "the registry " + file + " is not a regular file";
   struct stat status;
-  if (stat(file.c_str(), &status) == 0 ? S_ISREG(status.st_mode) : lstat(file.c_str(), &status) != 0) return "";
-  return "the registry " + file + " is not a regular file";
+  if (stat(file.c_str(), &status) == 0) return S_ISREG(status.st_mode) ? "" : refusal;
+  // Nothing there is a store still to be made; a link to nothing is not.
+  return lstat(file.c_str(), &status) == 0 ? refusal : "";
 }
 
-bool OpenStoreToRead(sqlite3** db, std::string& error) {
+sqlite3* OpenStoreToRead() {
   std::string file = RegistryFile();
-  error = RegistryFileRefusal(file);
   std::error_code notThere;
-  if (!error.empty() || !std::filesystem::exists(file, notThere)) return false;
-  return Open(SQLITE_OPEN_READONLY, db, error);
+  if (!RegistryFileRefusal(file).empty() || !std::filesystem::exists(file, notThere)) return nullptr;
+  std::string unreadable;
+  return Open(file, SQLITE_OPEN_READONLY, unreadable);
 }
 
-bool OpenStoreToWrite(sqlite3** db, std::string& error) {
+sqlite3* OpenStoreToWrite(std::string& error) {
   std::string file = RegistryFile();
   error = RegistryFileRefusal(file);
-  if (!error.empty() || !CreateFolder(std::filesystem::path(file).parent_path(), error) || !CreateFile(file, error) ||
-      !Open(SQLITE_OPEN_READWRITE, db, error))
-    return false;
-  if (ExecWaiting(*db, "PRAGMA journal_mode=WAL") == SQLITE_OK && ExecWaiting(*db, createTable) == SQLITE_OK)
-    return true;
-  error = "cannot open the registry " + file + " for writing: " + Reason(*db);
-  sqlite3_close_v2(*db);
-  *db = nullptr;
-  return false;
+  if (!error.empty() || !CreateFolder(std::filesystem::path(file).parent_path(), error) || !CreateFile(file, error))
+    return nullptr;
+  std::string reason;
+  sqlite3* db = Open(file, SQLITE_OPEN_READWRITE, reason);
+  if (db != nullptr && ExecWaiting(db, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
+      ExecWaiting(db, createTable) == SQLITE_OK)
+    return db;
+  error = "cannot open the registry " + file + " for writing: " + (db == nullptr ? reason : Reason(db));
+  sqlite3_close_v2(db);
+  return nullptr;
 }
 
 // PRAGMA journal_mode=WAL answers busy without calling the busy handler while

@@ -17,12 +17,14 @@ HOST_API std::string RegistryFile();
 // file (through links) or nothing yet. Opening a FIFO would block the run.
 HOST_API std::string RegistryFileRefusal(const std::string& file);
 
-// Opens the store to read; false with error empty when nothing is stored yet.
-bool OpenStoreToRead(sqlite3** db, std::string& error);
+// Opens the store to read; nullptr when nothing stored can be read, and the
+// reads give the defaults.
+sqlite3* OpenStoreToRead();
 
 // Opens the store to write, in WAL mode and with its table, creating its
 // folder (0700) and file (0600) when missing: they hold the user's details.
-bool OpenStoreToWrite(sqlite3** db, std::string& error);
+// nullptr, with the error, when it cannot.
+sqlite3* OpenStoreToWrite(std::string& error);
 
 // Runs sql, retrying while another process holds the store, within the
 // run's wait.
