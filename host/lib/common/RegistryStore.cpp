@@ -88,8 +88,9 @@ std::string RegistryFileRefusal(const std::string& file) {
   std::string refusal = "the registry " + file + " is not a regular file";
   struct stat status;
   if (stat(file.c_str(), &status) == 0) return S_ISREG(status.st_mode) ? "" : refusal;
-  // Nothing there is a store still to be made; a link to nothing is not.
-  return lstat(file.c_str(), &status) == 0 ? refusal : "";
+  // Nothing there is a store still to be made (or another run has just made
+  // it); a link to nothing is not.
+  return lstat(file.c_str(), &status) != 0 || S_ISREG(status.st_mode) ? "" : refusal;
 }
 
 sqlite3* OpenStoreToRead() {
