@@ -3,6 +3,7 @@
 // the debug output says why, for whoever writes definition files.
 #include "stdafx.h"
 
+#include <memory>
 #include <vector>
 
 #include <ArraySort.h>
@@ -88,6 +89,13 @@ void traceLoaded(const CString& fileName, SEARCHINFO* site) {
         static_cast<int>(fields), fields == 1 ? L"" : L"s");
 }
 
+// Holds a site until the catalogue has taken it, so that an exception on the
+// way (an allocation failing) frees it.
+struct SiteDeleter {
+  void operator()(SEARCHINFO* site) const { CVlySearchRegist::deleteSite(site); }
+};
+using SiteHolder = std::unique_ptr<SEARCHINFO, SiteDeleter>;
+
 }  // namespace
 
 int CVlySearchRegist::loadDefinitions() {
@@ -111,8 +119,10 @@ int CVlySearchRegist::loadDefinitions() {
   }
   ArraySort::Sort(names);
   for (INT_PTR i = 0; i < names.GetSize(); i++) {
-    SEARCHINFO* site = loadDefinition(folder, names[i]);
-    if (site != NULL) sites.Add(site);
+    SiteHolder site(loadDefinition(folder, names[i]));
+    if (site == NULL) continue;
+    sites.Add(site.get());
+    site.release();  // the catalogue's now
   }
   finder.Close();
   return static_cast<int>(sites.GetSize());
@@ -132,9 +142,19 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
   CDocumentScope scope(dom, document);
   document->enableRecord(false);
 
-  UINT length = static_cast<UINT>(file.GetLength());
-  std::vector<char> buffer(static_cast<size_t>(length) + 1);
-  UINT read = file.Read(buffer.data(), length);
+  std::vector<char> buffer;
+  UINT read = 0;
+  // A read can fail after the open (EIO, or EINVAL from a link into /sys):
+  // such a file is passed over like one that cannot be opened.
+  try {
+    UINT length = static_cast<UINT>(file.GetLength());
+    buffer.resize(static_cast<size_t>(length) + 1);
+    read = file.Read(buffer.data(), length);
+  } catch (CFileException* e) {
+    e->Delete();
+    tracePassedOver(fileName, L"cannot be read");
+    return NULL;
+  }
   if (read == 0) {
     tracePassedOver(fileName, L"empty");
     return NULL;
@@ -153,7 +173,7 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
     return NULL;
   }
 
-  SEARCHINFO* site = new SEARCHINFO;
+  SiteHolder site(new SEARCHINFO);
   for (Node* child = root->getFirstChild(); child != NULL; child = child->getNextSibling()) {
     if (isElementNamed(child, L"name")) {
       Element* name = dynamic_cast<Element*>(child);
@@ -176,20 +196,21 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
         if (!isElementNamed(item, L"param")) continue;
         Element* param = dynamic_cast<Element*>(item);
         if (param == NULL) continue;
-        SEARCHFIELD* field = new SEARCHFIELD;
+        std::unique_ptr<SEARCHFIELD> field(new SEARCHFIELD);
         readElementText(param, field->label);
         field->name = attributeOf(param, L"name");
         field->postName = attributeOf(param, L"value");
         field->defaultValue = attributeOf(param, L"default");
         field->hidden = isHiddenValue(attributeOf(param, L"hidden"));
         field->type = attributeOf(param, L"type");
-        parseSelect(attributeOf(param, L"select"), field);
-        site->fields.Add(field);
+        parseSelect(attributeOf(param, L"select"), field.get());
+        site->fields.Add(field.get());
+        field.release();  // the site's now
       }
     }
   }
-  traceLoaded(fileName, site);
-  return site;
+  traceLoaded(fileName, site.get());
+  return site.release();
 }
 
 bool CVlySearchRegist::isElementNamed(Node* node, const wchar_t* name) {

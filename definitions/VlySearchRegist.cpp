@@ -3,21 +3,35 @@
 
 #include "VlySearchRegist.h"
 
-CVlySearchRegist::CVlySearchRegist() { loadDefinitions(); }
+// A constructor that throws runs no destructor: the sites loaded so far are
+// freed here before the exception goes on to the host.
+CVlySearchRegist::CVlySearchRegist() {
+  try {
+    loadDefinitions();
+  } catch (...) {
+    deleteRecords();
+    throw;
+  }
+}
 
 CVlySearchRegist::~CVlySearchRegist() {
-  for (INT_PTR i = 0; i < sites.GetSize(); i++) {
-    SEARCHINFO* site = sites[i];
-    if (site == NULL) continue;
-    for (INT_PTR j = 0; j < site->fields.GetSize(); j++) {
-      if (site->fields[j] != NULL) delete site->fields[j];
-    }
-    delete site;
+  deleteRecords();
+  // The members release the storage of inputs, then of sites.
+}
+
+void CVlySearchRegist::deleteSite(SEARCHINFO* site) {
+  if (site == NULL) return;
+  for (INT_PTR j = 0; j < site->fields.GetSize(); j++) {
+    if (site->fields[j] != NULL) delete site->fields[j];
   }
+  delete site;
+}
+
+void CVlySearchRegist::deleteRecords() {
+  for (INT_PTR i = 0; i < sites.GetSize(); i++) deleteSite(sites[i]);
   for (INT_PTR i = 0; i < inputs.GetSize(); i++) {
     if (inputs[i] != NULL) delete inputs[i];
   }
-  // The members release the storage of inputs, then of sites.
 }
 
 int CVlySearchRegist::applyInputs() {

@@ -39,7 +39,11 @@ class CVlySearchRegist {
   CTypedPtrArray<CPtrArray, SEARCHINFO*> sites;
   CTypedPtrArray<CPtrArray, INPUTDATA*> inputs;
 
+  // Frees a site with its fields.
+  static void deleteSite(SEARCHINFO* site);
+
  private:
+  void deleteRecords();
   // The engineer's DOM when the host has an engineer, even a null one;
   // else the global DOM.
   static DOM* selectDomService();

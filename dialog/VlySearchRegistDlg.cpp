@@ -172,6 +172,7 @@ void CVlySearchRegistDlg::OnOK() {
     INPUTDATA* input = new INPUTDATA;
     input->name = field->name;
     input->label = field->label;
+    // The commit tells a two-choice field by collation, unlike the editor's ordinal isTwoChoice.
     if (field->type.CollateNoCase(L"radio") == 0) {
       input->choicePosition = text == field->choice.label1 ? 1 : 2;
       input->value = field->choiceValue(input->choicePosition);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, the sanitizer build, and the
-# fuzz targets (clang), each for a bounded time.
+# fuzz targets (clang), each over its corpus and then a fixed number of
+# inputs from a fixed seed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test

@@ -99,6 +99,16 @@ std::vector<CString> Wrap(const CString& text, int width) {
   return lines;
 }
 
+// The hint says what size the dialog needs, shortened where the screen is
+// too narrow for the whole sentence.
+CString Hint(const DialogLayout& layout, int screenColumns) {
+  CString hint;
+  hint.Format(L" terminal too small: the dialog needs %d x %d ", layout.neededColumns, layout.neededRows);
+  if (CellWidth(hint) <= screenColumns) return hint;
+  hint.Format(L" too small: needs %d x %d ", layout.neededColumns, layout.neededRows);
+  return hint;
+}
+
 }  // namespace
 
 DialogLayout ArrangeDialog(HWND dialog, int screenRows, int screenColumns) {
@@ -120,9 +130,7 @@ void PaintDialog(HWND dialog, const DialogLayout& layout, Canvas& canvas) {
   }
   canvas.SetClip(canvas.Whole());
   if (!layout.cut) return;
-  CString hint;
-  hint.Format(L" terminal too small: the dialog needs %d x %d ", layout.neededColumns, layout.neededRows);
-  canvas.Put(canvas.Rows() - 1, 0, hint, reverse);
+  canvas.Put(canvas.Rows() - 1, 0, Hint(layout, canvas.Columns()), reverse);
 }
 
 const ControlPlace* ControlAt(const DialogLayout& layout, int row, int column) {
@@ -134,9 +142,13 @@ const ControlPlace* ControlAt(const DialogLayout& layout, int row, int column) {
 MessageLayout ArrangeMessage(const CString& text, int screenRows, int screenColumns) {
   MessageLayout layout;
   int width = std::min(screenColumns, std::max(CellWidth(text) + 4, 24));
-  layout.lines = Wrap(text, std::max(1, width - 4));
+  int textWidth = std::max(1, width - 4);
+  layout.lines = Wrap(text, textWidth);
   int rows = std::min(screenRows, static_cast<int>(layout.lines.size()) + 4);
-  layout.lines.resize(static_cast<size_t>(std::max(0, rows - 4)));
+  size_t shown = static_cast<size_t>(std::max(0, rows - 4));
+  if (shown > 0 && shown < layout.lines.size())  // lines left out: the last one shown says so
+    layout.lines[shown - 1] = Fitted(layout.lines[shown - 1] + L"…", textWidth);
+  layout.lines.resize(shown);
   layout.frame = {(screenRows - rows) / 2, (screenColumns - width) / 2, rows, width};
   layout.okButton = {layout.frame.Bottom() - 2, layout.frame.column + (width - 6) / 2, 1, 6};
   return layout;

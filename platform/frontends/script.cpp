@@ -30,6 +30,11 @@ CString Unescape(const CString& text) {
   return out;
 }
 
+bool IsControl(wchar_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
+// One printed line per item, whatever a text holds: a backslash, a tab, a
+// line break and a carriage return as \\, \t, \n and \r, every other control
+// character as \x and two hex digits.
 std::string Escape(const CString& text) {
   CString out;
   for (int i = 0; i < text.GetLength(); ++i) {
@@ -40,7 +45,13 @@ std::string Escape(const CString& text) {
       out += L"\\t";
     else if (c == L'\n')
       out += L"\\n";
-    else
+    else if (c == L'\r')
+      out += L"\\r";
+    else if (IsControl(c)) {
+      CString code;
+      code.Format(L"\\x%02x", static_cast<unsigned>(c));
+      out += code;
+    } else
       out += c;
   }
   return EncodeUtf8(out.GetString());

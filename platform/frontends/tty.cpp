@@ -7,6 +7,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <standin/text.h>
@@ -116,6 +118,16 @@ Input FunctionKey(int code) {
   }
 }
 
+// Shift with an arrow, Home or End as xterm sends it (CSI 1;2 and the key),
+// for terminal descriptions that do not name those keys.
+Input ShiftedKey(const std::wstring& sequence) {
+  static const std::pair<const wchar_t*, Key> keys[] = {
+      {L"1;2D", Key::shiftLeft}, {L"1;2C", Key::shiftRight}, {L"1;2H", Key::shiftHome}, {L"1;2F", Key::shiftEnd}};
+  for (const auto& [name, key] : keys)
+    if (sequence == name) return KeyInput(key);
+  return {};
+}
+
 // Escape alone cancels. Escape with more behind it is Alt and a key, or a
 // sequence the terminal description does not name: passed over whole, so
 // that it neither cancels nor types.
@@ -123,13 +135,16 @@ Input AfterEscape() {
   timeout(0);
   wint_t next = 0;
   int kind = get_wch(&next);
+  std::wstring sequence;
   if (kind == OK && (next == L'[' || next == L'O')) {
     // Parameters and intermediates up to the final byte, @ to ~.
-    while (get_wch(&next) == OK && !(next >= 0x40 && next <= 0x7E)) {
+    while (get_wch(&next) == OK) {
+      sequence += static_cast<wchar_t>(next);
+      if (next >= 0x40 && next <= 0x7E) break;
     }
   }
   timeout(-1);
-  return kind == ERR ? KeyInput(Key::escape) : Input{};
+  return kind == ERR ? KeyInput(Key::escape) : ShiftedKey(sequence);
 }
 
 Input CharacterInput(wchar_t ch) {
@@ -244,10 +259,17 @@ class TtyFrontEnd : public FrontEnd {
     utf8_ = nullptr;
   }
 
+  // A control the screen no longer shows (after a resize, say) gives up
+  // the focus as Tab would pass it by, so that no key reaches it unseen.
   DialogLayout Paint() {
     Canvas canvas(LINES, COLS);
     DialogLayout layout = ArrangeDialog(dialog_, LINES, COLS);
     PaintDialog(dialog_, layout, canvas);
+    if (dialog_->focus != nullptr && dialog_->focus->unseen) {
+      PressKey(dialog_, Key::tab);
+      canvas = Canvas(LINES, COLS);
+      PaintDialog(dialog_, layout, canvas);
+    }
     Show(canvas);
     return layout;
   }

@@ -16,4 +16,6 @@ namespace standin {
 
 void SetDebugOutput(std::FILE* stream) { debugOutput = stream; }
 
+bool DebugOutputOn() { return debugOutput != nullptr; }
+
 }  // namespace standin

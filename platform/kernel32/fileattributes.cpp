@@ -4,6 +4,7 @@
 // its attributes are its own, not its target's (a link to a folder is also
 // a directory). The file system has no other attributes of Windows.
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <standin/text.h>
@@ -32,10 +33,13 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
   return FILE_ATTRIBUTE_REPARSE_POINT | (folder ? FILE_ATTRIBUTE_DIRECTORY : 0);
 }
 
+// A link's own attributes are set, never its target's. A link has no
+// permission bits of its own (it is never read-only), so clearing read-only
+// leaves it as it is; setting it fails.
 BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
   std::string path = standin::NativePath(fileName);
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+  if (lstat(path.c_str(), &info) != 0) {
     SetLastError(standin::ErrnoToWin32(errno));
     return FALSE;
   }
@@ -44,7 +48,8 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
     mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
   else
     mode |= S_IWUSR;
-  if (mode != (info.st_mode & 07777) && chmod(path.c_str(), mode) != 0) {
+  // No-follow also when the file was swapped for a link since the lstat.
+  if (mode != (info.st_mode & 07777) && fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) {
     SetLastError(standin::ErrnoToWin32(errno));
     return FALSE;
   }

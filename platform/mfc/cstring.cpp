@@ -1,6 +1,8 @@
 // CString.
 #include <algorithm>
+#include <climits>
 #include <cwchar>
+#include <new>
 #include <vector>
 
 #include <afx.h>
@@ -9,7 +11,7 @@
 
 namespace {
 
-std::wstring_view View(LPCWSTR text) { return text == nullptr ? L"" : text; }
+std::wstring_view ViewOf(LPCWSTR text) { return text == nullptr ? L"" : text; }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
@@ -36,95 +38,202 @@ std::wstring CLibraryFormat(LPCWSTR format) {
 
 }  // namespace
 
-CString::CString(LPCWSTR text) : m_text(text == nullptr ? L"" : text) {}
-
-CString::CString(LPCWSTR text, int length) {
-  if (length < 0) AfxThrowInvalidArgException();
-  if (text != nullptr) m_text.assign(text, static_cast<size_t>(length));
+CString::Data* CString::EmptyData() {
+  // Shared by every empty string and never freed; its count is not kept.
+  static Data empty{{1}, 0, 0, {0}};
+  return &empty;
 }
 
-CString::CString(WCHAR ch, int repeat) : m_text(static_cast<size_t>(repeat < 0 ? 0 : repeat), ch) {}
+CString::Data* CString::Allocate(size_t capacity) {
+  if (capacity > static_cast<size_t>(INT_MAX)) AfxThrowMemoryException();  // lengths are ints
+  void* memory = ::operator new(sizeof(Data) + capacity * sizeof(wchar_t));
+  return new (memory) Data{{1}, 0, static_cast<int>(capacity), {0}};
+}
 
-CString::CString(LPCSTR text) : m_text(text == nullptr ? L"" : standin::DecodeAnsi(text)) {}
+void CString::Release(Data* data) {
+  if (data == EmptyData() || data->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  data->~Data();
+  ::operator delete(data);
+}
 
-CString::CString(LPCSTR text, int length) {
+wchar_t* CString::Reserve(size_t length) {
+  Data* data = m_data;
+  bool own = data != EmptyData() && data->refs.load(std::memory_order_acquire) == 1;
+  auto capacity = static_cast<size_t>(data->capacity);
+  if (!own || capacity < length) {
+    // A string of its own grows by half again, so that appending one
+    // character at a time costs the same however long it is.
+    size_t room = own ? std::max(length, std::min<size_t>(INT_MAX, capacity + capacity / 2)) : length;
+    Data* fresh = Allocate(room);
+    std::wmemcpy(fresh->chars, data->chars, std::min(static_cast<size_t>(data->length), length));
+    Release(data);
+    m_data = fresh;
+  }
+  m_data->length = static_cast<int>(length);
+  m_data->chars[length] = 0;
+  return m_data->chars;
+}
+
+void CString::Assign(std::wstring_view text) {
+  if (text.empty()) {
+    Empty();
+    return;
+  }
+  Data* data = m_data;
+  if (data != EmptyData() && data->refs.load(std::memory_order_acquire) == 1 &&
+      static_cast<size_t>(data->capacity) >= text.size()) {
+    std::wmemmove(data->chars, text.data(), text.size());  // text may be a part of this string
+    data->length = static_cast<int>(text.size());
+    data->chars[text.size()] = 0;
+    return;
+  }
+  Data* fresh = Allocate(text.size());
+  std::wmemcpy(fresh->chars, text.data(), text.size());
+  fresh->length = static_cast<int>(text.size());
+  fresh->chars[text.size()] = 0;
+  Release(data);  // after the copy: text may be a part of it
+  m_data = fresh;
+}
+
+void CString::Append(std::wstring_view text) {
+  if (text.empty()) return;
+  if (text.data() >= m_data->chars && text.data() < m_data->chars + m_data->length) {
+    Append(std::wstring(text));  // a part of this string, whose block may move
+    return;
+  }
+  auto old = static_cast<size_t>(m_data->length);
+  std::wmemcpy(Reserve(old + text.size()) + old, text.data(), text.size());
+}
+
+CString::CString(const CString& other) : m_data(other.m_data) {
+  if (m_data != EmptyData()) m_data->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+CString::CString(LPCWSTR text) : CString() { Assign(ViewOf(text)); }
+
+CString::CString(LPCWSTR text, int length) : CString() {
   if (length < 0) AfxThrowInvalidArgException();
-  if (text != nullptr) m_text = standin::DecodeAnsi(std::string_view(text, static_cast<size_t>(length)));
+  if (text != nullptr) Assign(std::wstring_view(text, static_cast<size_t>(length)));
+}
+
+CString::CString(WCHAR ch, int repeat) : CString() {
+  if (repeat > 0) std::wmemset(Reserve(static_cast<size_t>(repeat)), ch, static_cast<size_t>(repeat));
+}
+
+CString::CString(LPCSTR text) : CString() {
+  if (text != nullptr) Assign(standin::DecodeAnsi(text));
+}
+
+CString::CString(LPCSTR text, int length) : CString() {
+  if (length < 0) AfxThrowInvalidArgException();
+  if (text != nullptr) Assign(standin::DecodeAnsi(std::string_view(text, static_cast<size_t>(length))));
+}
+
+CString& CString::operator=(const CString& other) {
+  Data* old = m_data;
+  m_data = other.m_data;
+  if (m_data != EmptyData()) m_data->refs.fetch_add(1, std::memory_order_relaxed);
+  Release(old);
+  return *this;
+}
+
+CString& CString::operator=(CString&& other) noexcept {
+  if (this != &other) {
+    Release(m_data);
+    m_data = other.m_data;
+    other.m_data = EmptyData();
+  }
+  return *this;
 }
 
 CString& CString::operator=(LPCWSTR text) {
-  m_text = text == nullptr ? L"" : text;
+  Assign(ViewOf(text));
   return *this;
 }
 
 CString& CString::operator=(LPCSTR text) { return *this = CString(text); }
 
 CString& CString::operator=(WCHAR ch) {
-  m_text.assign(1, ch);
+  Assign(std::wstring_view(&ch, 1));
   return *this;
 }
 
+void CString::Empty() {
+  Release(m_data);
+  m_data = EmptyData();
+}
+
 CString& CString::operator+=(const CString& text) {
-  m_text += text.m_text;
+  if (IsEmpty()) return *this = text;  // shared, not copied
+  Append(text.View());
   return *this;
 }
 
 CString& CString::operator+=(LPCWSTR text) {
-  if (text != nullptr) m_text += text;
+  Append(ViewOf(text));
   return *this;
 }
 
 CString& CString::operator+=(WCHAR ch) {
-  m_text += ch;
+  Append(std::wstring_view(&ch, 1));
   return *this;
 }
 
 WCHAR CString::GetAt(int index) const {
   if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();
-  return m_text[static_cast<size_t>(index)];
+  return m_data->chars[index];
 }
 
 void CString::SetAt(int index, WCHAR ch) {
   if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();
-  m_text[static_cast<size_t>(index)] = ch;
+  Reserve(static_cast<size_t>(m_data->length))[index] = ch;
 }
 
 int CString::Insert(int index, WCHAR ch) {
-  m_text.insert(static_cast<size_t>(std::clamp(index, 0, GetLength())), 1, ch);
+  size_t at = static_cast<size_t>(std::clamp(index, 0, GetLength()));
+  auto old = static_cast<size_t>(m_data->length);
+  wchar_t* chars = Reserve(old + 1);
+  std::wmemmove(chars + at + 1, chars + at, old - at);
+  chars[at] = ch;
   return GetLength();
 }
 
 int CString::Delete(int index, int count) {
   int first = std::clamp(index, 0, GetLength());
-  m_text.erase(static_cast<size_t>(first), static_cast<size_t>(std::clamp(count, 0, GetLength() - first)));
+  int removed = std::clamp(count, 0, GetLength() - first);
+  if (removed == 0) return GetLength();
+  auto old = static_cast<size_t>(m_data->length);
+  wchar_t* chars = Reserve(old);
+  std::wmemmove(chars + first, chars + first + removed, old - static_cast<size_t>(first + removed));
+  Reserve(old - static_cast<size_t>(removed));
   return GetLength();
 }
 
-int CString::Compare(LPCWSTR text) const { return Sign(m_text.compare(text == nullptr ? L"" : text)); }
+int CString::Compare(LPCWSTR text) const { return Sign(View().compare(ViewOf(text))); }
 
-int CString::CompareNoCase(LPCWSTR text) const { return standin::CompareNoCase(m_text, View(text)); }
+int CString::CompareNoCase(LPCWSTR text) const { return standin::CompareNoCase(View(), ViewOf(text)); }
 
-int CString::Collate(LPCWSTR text) const { return Sign(std::wcscoll(m_text.c_str(), text == nullptr ? L"" : text)); }
+int CString::Collate(LPCWSTR text) const { return Sign(std::wcscoll(m_data->chars, text == nullptr ? L"" : text)); }
 
 int CString::CollateNoCase(LPCWSTR text) const {
-  return Sign(std::wcscoll(standin::UpperCase(m_text).c_str(), standin::UpperCase(View(text)).c_str()));
+  return Sign(std::wcscoll(standin::UpperCase(View()).c_str(), standin::UpperCase(ViewOf(text)).c_str()));
 }
 
 int CString::Find(WCHAR ch, int start) const {
   if (start < 0) start = 0;
-  size_t at = m_text.find(ch, static_cast<size_t>(start));
-  return at == std::wstring::npos ? -1 : static_cast<int>(at);
+  size_t at = View().find(ch, static_cast<size_t>(start));
+  return at == std::wstring_view::npos ? -1 : static_cast<int>(at);
 }
 
 int CString::Find(LPCWSTR sub, int start) const {
   if (sub == nullptr || start < 0 || start > GetLength()) return -1;
-  size_t at = m_text.find(sub, static_cast<size_t>(start));
-  return at == std::wstring::npos ? -1 : static_cast<int>(at);
+  size_t at = View().find(sub, static_cast<size_t>(start));
+  return at == std::wstring_view::npos ? -1 : static_cast<int>(at);
 }
 
 int CString::ReverseFind(WCHAR ch) const {
-  size_t at = m_text.rfind(ch);
-  return at == std::wstring::npos ? -1 : static_cast<int>(at);
+  size_t at = View().rfind(ch);
+  return at == std::wstring_view::npos ? -1 : static_cast<int>(at);
 }
 
 CString CString::Mid(int first) const { return Mid(first, GetLength()); }
@@ -134,7 +243,8 @@ CString CString::Mid(int first, int count) const {
   if (count < 0) count = 0;
   if (first > GetLength()) first = GetLength();
   if (count > GetLength() - first) count = GetLength() - first;
-  return CString(m_text.c_str() + first, count);
+  if (first == 0 && count == GetLength()) return *this;  // the whole string, shared
+  return CString(m_data->chars + first, count);
 }
 
 CString CString::Left(int count) const { return Mid(0, count); }
@@ -146,17 +256,15 @@ CString CString::Right(int count) const {
 }
 
 CString& CString::MakeUpper() {
-  m_text = standin::UpperCase(m_text);
+  Assign(standin::UpperCase(View()));
   return *this;
 }
 
 int CString::Replace(WCHAR oldCh, WCHAR newCh) {
-  int replaced = 0;
-  for (wchar_t& ch : m_text) {
-    if (ch != oldCh) continue;
-    ch = newCh;
-    ++replaced;
-  }
+  auto replaced = static_cast<int>(std::count(View().begin(), View().end(), oldCh));
+  if (replaced == 0 || oldCh == newCh) return replaced;
+  wchar_t* chars = Reserve(static_cast<size_t>(m_data->length));
+  std::replace(chars, chars + m_data->length, oldCh, newCh);
   return replaced;
 }
 
@@ -179,7 +287,7 @@ void CString::FormatV(LPCWSTR format, va_list args) {
     int written = std::vswprintf(buffer.data(), size, cFormat.c_str(), copy);
     va_end(copy);
     if (written >= 0) {
-      m_text.assign(buffer.data(), static_cast<size_t>(written));
+      Assign(std::wstring_view(buffer.data(), static_cast<size_t>(written)));
       return;
     }
   }

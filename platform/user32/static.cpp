@@ -8,19 +8,23 @@ namespace {
 class Static : public ControlClass {
  public:
   bool InTabOrder(HWND) const override { return false; }
-  // Wrapped at the width that can be shown, so that no line runs past it.
+  // Wrapped at the width that can be shown, so that no line runs past it;
+  // text beyond the last row shown is marked at its end.
   void Paint(HWND label, Canvas& canvas, const Rect& area, bool) const override {
     Rect shown = area.Intersect(canvas.Clip());
     int width = shown.Right() - area.column;
     if (shown.Empty()) return;
     const CString& text = label->text;
+    int rows = shown.Bottom() - area.row;
     int at = 0;
-    for (int line = 0; line < area.rows && at < text.GetLength(); ++line) {
+    for (int line = 0; line < rows && at < text.GetLength(); ++line) {
       int take = 0, used = 0;
       while (at + take < text.GetLength() && used + CellWidth(text[at + take]) <= width)
         used += CellWidth(text[at + take++]);
       take = std::max(1, take);
-      canvas.Put(area.row + line, area.column, text.Mid(at, take), Enabled(label, plain), width);
+      bool more = line == rows - 1 && at + take < text.GetLength();
+      canvas.Put(area.row + line, area.column, more ? Fitted(text.Mid(at), width) : text.Mid(at, take),
+                 Enabled(label, plain), width);
       at += take;
     }
   }

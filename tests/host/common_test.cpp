@@ -33,6 +33,19 @@ TEST(VlyCopyFile, ReplacesAReadOnlyDestinationAndKeepsTheSourceMode) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out/missing"));
 }
 
+TEST(VlyCopyFile, KeepsOnlyThePermissionBits) {
+  TempFolder folder;
+  std::filesystem::path source = folder.Write("templates/run.cgi", "#!/bin/sh\n");
+  const std::pair<mode_t, mode_t> modes[] = {{04755, 0755}, {02750, 0750}, {01777, 0777}, {06700, 0700}};
+  for (const auto& [given, kept] : modes) {
+    ASSERT_EQ(chmod(source.c_str(), given), 0);
+    std::filesystem::path destination = folder / "out" / std::to_string(given);
+    std::filesystem::create_directories(destination.parent_path());
+    EXPECT_TRUE(VlyCopyFile(Wide(source), Wide(destination), 0, 0));
+    EXPECT_EQ(ModeBits(destination), kept) << std::oct << given;
+  }
+}
+
 TEST(VlyCopyFile, TakesADestinationNameOfTheLongestAFolderHolds) {
   TempFolder folder;
   std::filesystem::path source = folder.Write("templates/page.htm", "content");
@@ -88,6 +101,8 @@ TEST(ShellExec, PassesThePathAsOneArgumentWithoutAShell) {
 
   settings.opener = (folder / "no-such-opener").string();
   EXPECT_FALSE(CKzcShellSv::exec(L"/out/index.htm", nullptr));
+  EXPECT_EQ(host::TakePublishingFailures(),
+            std::vector<std::string>{"cannot start " + settings.opener + ": No such file or directory"});
 
   settings.hasOpener = false;
   testing::internal::CaptureStdout();

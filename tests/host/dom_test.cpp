@@ -407,6 +407,12 @@ TEST(CodeConv, EncodesUtf8OrTheAnsiCodePageWithCrLfLineEnds) {
       "<P>\x93\xfa\x96\x7b\r\n&#8364;\r\nx\r\n</P>");
   standin::SetAnsiCodePage("UTF-8");
   EXPECT_STREQ(encoder.Export(text.c_str(), 3, CodeConv::charsetUtf8, CodeConv::newlineAsIs), "<P>");
+  const std::pair<std::wstring, const char*> lineEnds[] = {
+      {L"a\n\nb", "a\r\n\r\nb"}, {L"\r\r\n\n", "\r\n\r\n\r\n"}, {L"x\r", "x\r\n"}, {L"\n", "\r\n"}, {L"", ""}};
+  for (const auto& [source, bytes] : lineEnds)
+    EXPECT_STREQ(
+        encoder.Export(source.c_str(), static_cast<int>(source.size()), CodeConv::charsetUtf8, CodeConv::newlineCrLf),
+        bytes);
 }
 
 }  // namespace

@@ -83,6 +83,18 @@ TEST_F(Registry, WritesBecomeVisibleWhenTheKeyIsClosed) {
   EXPECT_EQ(Read(L"title"), CString(L"My site, again"));
 }
 
+TEST_F(Registry, TheStoreKeepsAWriteAheadLog) {
+  Write(L"url", L"https://www.example.org/");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* mode = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+  sqlite3_finalize(mode);
+  sqlite3_close(db);
+}
+
 TEST_F(Registry, TwoProcessesWritingAtOnceKeepBothValues) {
   Write(L"seed", L"0");
   pid_t children[2];

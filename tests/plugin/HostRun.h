@@ -5,10 +5,16 @@
 #include <map>
 #include <sqlite3.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <RegistryBase.h>
+#include <standin/text.h>
+
+#include "HostSettings.h"
 
 #include "RunProgram.h"
 #include "TempFolder.h"
@@ -26,6 +32,18 @@ inline std::string Param(const std::string& name, const std::string& label, cons
 }
 
 using Lines = std::vector<std::vector<std::string>>;
+
+// A dump's rows. Asking for a row the dump does not have fails the test
+// with a message rather than reading past the end.
+class Rows : public std::vector<std::vector<std::string>> {
+ public:
+  using vector::vector;
+  const std::vector<std::string>& operator[](size_t row) const {
+    if (row >= size())
+      throw std::out_of_range("the dump has no row " + std::to_string(row) + ", only " + std::to_string(size()));
+    return vector::operator[](row);
+  }
+};
 
 class HostRun : public ::testing::Test {
  protected:
@@ -74,17 +92,20 @@ class HostRun : public ::testing::Test {
     return lines;
   }
 
-  // The rows of the last dump: label, value, "selected" or "".
-  static std::vector<std::vector<std::string>> DumpRows(const std::string& out, int dump = -1) {
-    Lines lines = Split(out);
-    std::vector<std::vector<std::vector<std::string>>> dumps;
-    for (const auto& line : lines) {
+  // The rows of the last dump (or of dump number `dump`): label, value,
+  // "selected" or "".
+  static Rows DumpRows(const std::string& out, int dump = -1) {
+    std::vector<Rows> dumps;
+    for (const auto& line : Split(out)) {
       if (line[0] == "dialog") dumps.emplace_back();
       if (line[0] == "row" && !dumps.empty())
         dumps.back().push_back({line[2], line[3], line.size() > 4 ? line[4] : ""});
     }
-    if (dumps.empty()) return {};
-    return dumps[dump < 0 ? dumps.size() - 1 : static_cast<size_t>(dump)];
+    if (dump < 0) return dumps.empty() ? Rows() : dumps.back();
+    if (static_cast<size_t>(dump) >= dumps.size())
+      throw std::out_of_range("the output has no dump " + std::to_string(dump) + ", only " +
+                              std::to_string(dumps.size()));
+    return dumps[static_cast<size_t>(dump)];
   }
 
   // A control's text and flags in the last dump.
@@ -118,24 +139,15 @@ class HostRun : public ::testing::Test {
     return values;
   }
 
+  // Stores values as a run would, through the host's registry key.
   void Remember(const std::map<std::string, std::string>& values) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(registry_.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);  // as the host keeps it
-    sqlite3_exec(db,
-                 "CREATE TABLE IF NOT EXISTS registry(key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE "
-                 "NOCASE, value TEXT NOT NULL, PRIMARY KEY(key, name))",
-                 nullptr, nullptr, nullptr);
-    for (const auto& [name, value] : values) {
-      sqlite3_stmt* insert = nullptr;
-      sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO registry VALUES(?1, ?2, ?3)", -1, &insert, nullptr);
-      sqlite3_bind_text(insert, 1, settingsKey, -1, SQLITE_STATIC);
-      sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(insert, 3, value.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(insert);
-      sqlite3_finalize(insert);
+    host::CurrentSettings().registryFile = registry_.string();
+    {
+      CRegistryBase key(standin::DecodeUtf8(settingsKey).c_str(), HKEY_CURRENT_USER, 1, 1, 0);
+      for (const auto& [name, value] : values)
+        key.SetValueString(standin::DecodeUtf8(name).c_str(), standin::DecodeUtf8(value).c_str());
     }
-    sqlite3_close(db);
+    ASSERT_EQ(host::TakeRegistryWriteError(), "");
   }
 
   static constexpr const char* settingsKey = "Software\\searchreg-host\\PageWizard\\searchReg";

@@ -1,8 +1,13 @@
 // Whole runs of searchreg-host that publish: the output folder's files, the
 // opener, and file errors reported by the host program.
+#include <csignal>
+#include <set>
+
 #include "HostRun.h"
 
 namespace {
+
+const char* const urlAndOk = "select 0\ntype https://e.example.org/\nclick 1\n";
 
 class PublishRun : public HostRun {
  protected:
@@ -12,13 +17,55 @@ class PublishRun : public HostRun {
     AddSite("a.xml", Site("A", Param("url", "URL") +
                                    Param("pad", "P", "hidden=\"yes\" default=\"" + std::string(100000, 'x') + "\"")));
   }
+
+  // OK on a run whose files may not grow past 64 KiB: the registry, the copy
+  // and navi.htm fit, regist.htm does not. The prelude decides what SIGXFSZ does.
+  ProgramResult RunWithSmallFiles(const std::string& prelude) {
+    std::string command = prelude + "ulimit -f 64; exec";
+    for (const std::string& arg : Arguments(folder_.Write("ok.txt", urlAndOk))) command += " '" + arg + "'";
+    return RunProgram({"/bin/bash", "-c", command});
+  }
+
+  std::set<std::string> OutputFiles() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "out"))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
 };
 
 TEST_F(PublishRun, OkPublishesThePagesAndOpensTheStartPage) {
-  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+  ProgramResult run = Run(urlAndOk);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "end\t1\nopen: " + (folder_ / "out/index.htm").string() + "\n");
   EXPECT_NE(ReadFile(folder_ / "out/navi.htm").find("https://e.example.org/"), std::string::npos);
+  EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("value=\"https://e.example.org/\""), std::string::npos);
+}
+
+TEST_F(PublishRun, UnderAnotherCodePageThePagesAreUtf8AndDeclareIt) {
+  // "検索" and "名前" in CP932, the code page definition files are read in;
+  // "ナビ" in a navigation page that declares no charset, so is read in it too.
+  AddSite("a.xml", Site("\x8c\x9f\x8d\xf5", Param("url", "URL") + Param("name", "\x96\xbc\x91\x4f")));
+  folder_.Write("templates/navi.htm", "<HTML><HEAD><TITLE>\x83\x69\x83\x72</TITLE></HEAD><BODY></BODY></HTML>");
+  ProgramResult run =
+      Run("select 0\ntype https://e.example.org/\nselect 1\ntype 和菓子\nclick 1\n", {"--codepage", "CP932"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string navi = ReadFile(folder_ / "out/navi.htm");
+  EXPECT_NE(navi.find("charset=UTF-8\""), std::string::npos) << navi;
+  EXPECT_NE(navi.find("<TITLE>ナビ</TITLE>"), std::string::npos) << navi;
+  EXPECT_NE(navi.find("<TD width=\"150\">名前</TD><TD>和菓子</TD>"), std::string::npos) << navi;
+  std::string regist = ReadFile(folder_ / "out/regist.htm");
+  EXPECT_NE(regist.find("charset=UTF-8\""), std::string::npos) << regist;
+  EXPECT_NE(regist.find("<TD align=\"center\">検索</TD>"), std::string::npos) << regist;
+  EXPECT_NE(regist.find("name=\"post_name\" value=\"和菓子\""), std::string::npos) << regist;
+}
+
+TEST_F(PublishRun, AnOpenerThatCannotBeStartedFailsTheRun) {
+  std::string opener = (folder_ / "no-such-browser").string();
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n", {"--open-with", opener});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: cannot start " + opener + ": No such file or directory\n");
+  EXPECT_EQ(run.out, "end\t1\n");
   EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("value=\"https://e.example.org/\""), std::string::npos);
 }
 
@@ -30,23 +77,26 @@ TEST_F(PublishRun, CancelPublishesNothing) {
 }
 
 TEST_F(PublishRun, AWriteThatFailsAfterTheOpenIsReported) {
-  // Files may not grow past 64 KiB: the registry, the copy and navi.htm fit, regist.htm does not.
-  std::filesystem::path script = folder_.Write("ok.txt", "select 0\ntype https://e.example.org/\nclick 1\n");
-  std::string command = "trap '' XFSZ; ulimit -f 64; exec '" + std::string(HOST_PROGRAM) + "' --plugin '" +
-                        PLUGIN_PATH + "' --template '" + (folder_ / "templates").string() + "' --output '" +
-                        (folder_ / "out").string() + "' --registry '" + registry_.string() +
-                        "' --ui script --script '" + script.string() + "' --open-with ''";
-  ProgramResult run = RunProgram({"/bin/bash", "-c", command});
+  ProgramResult run = RunWithSmallFiles("trap '' XFSZ; ");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "searchreg-host: " + (folder_ / "out/regist.htm").string() + ": the file is too large\n");
   EXPECT_EQ(run.out, "end\t1\n");  // the start page was not opened
   EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
 }
 
+TEST_F(PublishRun, ARunKilledWhileWritingLeavesNothingBehindTheNext) {
+  ProgramResult killed = RunWithSmallFiles("");  // SIGXFSZ ends it in the middle of regist.htm
+  ASSERT_EQ(killed.status, 128 + SIGXFSZ) << killed.err;
+  ASSERT_GT(OutputFiles().size(), 2u) << "the half-written page is left beside index.htm and navi.htm";
+  ProgramResult next = Run(urlAndOk);
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(OutputFiles(), (std::set<std::string>{"index.htm", "navi.htm", "regist.htm"}));
+}
+
 TEST_F(PublishRun, APageNotWrittenFailsTheRunAndIsNamed) {
   std::filesystem::create_directories(folder_ / "out/navi.htm");
   std::filesystem::create_directories(folder_ / "out/regist.htm");
-  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+  ProgramResult run = Run(urlAndOk);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "searchreg-host: " + (folder_ / "out/navi.htm").string() +
                          " was not written: access denied\nsearchreg-host: " + (folder_ / "out/regist.htm").string() +
@@ -61,7 +111,7 @@ TEST_F(PublishRun, ALinkedNavigationPageIsReplacedNotReadThrough) {
   chmod(secret.c_str(), 0444);
   std::filesystem::create_directories(folder_ / "out");
   std::filesystem::create_symlink(secret, folder_ / "out/navi.htm");
-  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+  ProgramResult run = Run(urlAndOk);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(std::filesystem::is_symlink(folder_ / "out/navi.htm"));
   std::string page = ReadFile(folder_ / "out/navi.htm");
@@ -105,7 +155,7 @@ TEST_F(PublishRun, TheNavigationPageIsReadAsItDeclares) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     folder_.Write("templates/navi.htm", c.bytes);
-    ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+    ProgramResult run = Run(urlAndOk);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string page = ReadFile(folder_ / "out/navi.htm");
     EXPECT_NE(page.find("<TITLE>ナビ\\</TITLE>"), std::string::npos) << page;
@@ -138,7 +188,7 @@ TEST_F(PublishRun, OnlyHttpHttpsAndRelativeAddressesArePublished) {
     AddSite("a.xml", "<searchregist><name img=\"" + url + "\" href=\"" + url + "\">サイト</name><cgiurl href=\"" + url +
                          "\" method=\"post\"/><agreement href=\"" + url + "\">規約</agreement><paramlist>" +
                          Param("url", "URL") + "</paramlist></searchregist>");
-    ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n");
+    ProgramResult run = Run(urlAndOk);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string page = ReadFile(folder_ / "out/regist.htm");
     EXPECT_NE(page.find("<TD align=\"center\">サイト"), std::string::npos);  // the site's row is there
@@ -148,6 +198,22 @@ TEST_F(PublishRun, OnlyHttpHttpsAndRelativeAddressesArePublished) {
     EXPECT_EQ(times, c.published ? 4 : 0) << page;
     EXPECT_EQ(page.find("<FORM action=\"\"") != std::string::npos, !c.published) << page;
   }
+}
+
+TEST_F(PublishRun, ABareAmpersandInADefinitionIsKept) {
+  AddSite("a.xml",
+          "<searchregist><name>R & D</name><cgiurl href=\"http://x.example/cgi?a=1&b=2\" method=\"post\"/>"
+          "<paramlist>" +
+              Param("url", "URL") + Param("kind", "R & D", "type=\"radio\" select=\"A&B:1,C:2\"") +
+              "</paramlist></searchregist>");
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nselect 1\nclick 24022\ndump\nclick 1\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(DumpRows(run.out)[1][0], "R & D");
+  EXPECT_EQ(Control(run.out, 24022).first, "A&B");
+  EXPECT_EQ(Control(run.out, 24023).first, "C");
+  std::string page = ReadFile(folder_ / "out/regist.htm");
+  EXPECT_NE(page.find("<TD align=\"center\">R &amp; D"), std::string::npos) << page;
+  EXPECT_NE(page.find("action=\"http://x.example/cgi?a=1&amp;b=2\""), std::string::npos) << page;
 }
 
 TEST_F(PublishRun, EachTwoChoiceFieldSendsItsOwnValueForThePickedPosition) {

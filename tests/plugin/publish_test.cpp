@@ -1,5 +1,6 @@
 // Publishing on the plug-in's own sources: the copy, the two pages as the
 // files hold them (parsed again), and the DOM-service choice.
+#include <dirent.h>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,7 @@ TEST_F(Publish, TheNavigationPageKeepsOnlyTheSummary) {
           "TABLE[border=1](TBODY(TR(TD[width=150](\"URL\"),TD(\"https://e.example.org/\")),TR(TD[width=150](\"種類\")"
           ",TD(\"法人\")),TR(TD[width=150](\"空\"),TD),TR(TD[width=150](\"記号\"),TD(\"<&>\"))))"}));
   EXPECT_NE(page.bytes().find("charset=UTF-8"), std::string::npos);
+  EXPECT_NE(page.bytes().find("<TD>&lt;&amp;&gt;</TD>"), std::string::npos) << page.bytes();
 }
 
 TEST_F(Publish, NavigationPageCases) {
@@ -255,6 +257,24 @@ TEST_F(Publish, ReadOnlyPagesAreMadeWritableAndRewritten) {
   EXPECT_NE(ReadFile(regist).find("<TBODY></TBODY>"), std::string::npos);
 }
 
+// Leaves one file in the folder, named so that the listing gives it after
+// "." and "..": the finder returns it last, whatever order the file system
+// keeps. Empty when no name tried comes last.
+std::string OneFileListedLast(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 100; ++i) {
+    std::string name = "only" + std::to_string(i) + ".gif";
+    std::ofstream(folder / name) << "GIF89a";
+    std::string last;
+    DIR* listing = opendir(folder.c_str());
+    while (dirent* entry = readdir(listing)) last = entry->d_name;
+    closedir(listing);
+    if (last == name) return name;
+    std::filesystem::remove(folder / name);
+  }
+  return "";
+}
+
 TEST_F(Publish, TheCopyIsFlatAndTheStartPageOpenedWhenItIsAFile) {
   folder_.Write("templates/index.htm", "<HTML></HTML>");
   folder_.Write("templates/.hidden", "h");
@@ -270,9 +290,10 @@ TEST_F(Publish, TheCopyIsFlatAndTheStartPageOpenedWhenItIsAFile) {
   std::filesystem::remove_all(folder_ / "templates");
   std::filesystem::remove_all(folder_ / "out");
   std::filesystem::create_directories(folder_ / "out/index.htm");
-  folder_.Write("templates/only.gif", "GIF89a");
+  std::string only = OneFileListedLast(folder_ / "templates");
+  ASSERT_FALSE(only.empty()) << "no file name came after . and .. in the listing";
   catalogue.publish();
-  EXPECT_EQ(ReadFile(folder_ / "out/only.gif"), "GIF89a");
+  EXPECT_EQ(ReadFile(folder_ / "out" / only), "GIF89a");
   EXPECT_EQ(Opened(), (folder_ / "out/index.htm").string() + "\n");  // the folder was not opened
 }
 

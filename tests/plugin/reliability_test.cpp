@@ -42,6 +42,21 @@ std::vector<std::pair<std::string, int>> Forms(const std::string& page) {
   return forms;
 }
 
+// A file that opens but whose read fails (EINVAL, EIO), or empty when this
+// machine has none of these.
+std::string FileWhoseReadFails() {
+  for (const char* path :
+       {"/sys/class/net/lo/speed", "/sys/class/net/lo/duplex", "/sys/devices/system/cpu/power/autosuspend_delay_ms"}) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) continue;
+    char byte;
+    bool fails = read(fd, &byte, 1) < 0;
+    close(fd);
+    if (fails) return path;
+  }
+  return "";
+}
+
 // A tmpfs mounted for the test, when the machine lets it mount one.
 class Mount {
  public:
@@ -181,6 +196,19 @@ TEST_F(Reliability, HostileDefinitionFilesArePassedOverInBoundedTime) {
   for (const char* file : {"out/regist.htm", "out/navi.htm"})
     EXPECT_EQ(ReadFile(folder_ / file).find("TOP-SECRET"), std::string::npos) << file;
   EXPECT_EQ(run.out.find("TOP-SECRET"), std::string::npos);
+}
+
+TEST_F(Reliability, ADefinitionFileWhoseReadFailsIsPassedOver) {
+  std::string unreadable = FileWhoseReadFails();
+  if (unreadable.empty()) GTEST_SKIP() << "this machine has no file whose read fails after it opened";
+  AddSite("a.xml", GoodSite("前"));
+  std::filesystem::create_symlink(unreadable, folder_ / "templates/data/b.xml");
+  AddSite("c.xml", GoodSite("後"));
+  ProgramResult run = Run(fillAndOk, {"--verbose"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("searchreg: b.xml: passed over: cannot be read\n"), std::string::npos) << run.err;
+  EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")),
+            (std::vector<std::pair<std::string, int>>{{"前", 3}, {"後", 3}}));
 }
 
 TEST_F(Reliability, HostileNavigationPagesAreRewrittenOrLeftWithoutHarm) {

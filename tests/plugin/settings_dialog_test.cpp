@@ -4,8 +4,6 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
 TEST_F(HostRun, OneRowPerVisibleNameTheFirstSiteDeciding) {
   AddSite("a.xml", Site("A", Param("url", "A-URL") + Param("title", "A-タイトル") +
                                  Param("lang", "言語", "hidden=\"yes\" default=\"ja\"") + Param("Name", "名前(大)")));
@@ -24,6 +22,14 @@ TEST_F(HostRun, OneRowPerVisibleNameTheFirstSiteDeciding) {
   ProgramResult again = Run("select 1\ndump\n");
   EXPECT_EQ(Control(again.out, 24022).second, "hidden");
   EXPECT_EQ(Control(again.out, 24017).second, "");
+}
+
+TEST_F(HostRun, ScriptOutputEscapesEveryControlCharacter) {
+  AddSite("a.xml", Site("A", Param("url", "a&#13;b&#x7f;c&#x85;d\\e&#9;f") + Param("title", "T")));
+  ProgramResult run = Run("select 1\ntype x\\ny\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(DumpRows(run.out), (Rows{{"a\\rb\\x7fc\\x85d\\\\e\\tf", "http://", ""}, {"T", "x\\ny", "selected"}}));
+  EXPECT_EQ(run.out.find('\r'), std::string::npos);
 }
 
 TEST_F(HostRun, NoVisibleFieldGivesAnEmptyListAndOnlyCancel) {

@@ -54,8 +54,10 @@ BOOL VlyCopyFile(LPCTSTR source, LPCTSTR destination, int, int) {
     SetLastError(standin::ErrnoToWin32(errno));
     return FALSE;
   }
-  bool copied = fcntl(in.fd, F_SETFL, 0) == 0 && CopyBytes(in.fd, out.fd) &&
-                fchmod(out.fd, info.st_mode & 07777) == 0 && fsync(out.fd) == 0;
+  // The permission bits alone: a setuid or setgid bit would let the copy run
+  // with its owner's rights, which Windows' copy never grants.
+  bool copied = fcntl(in.fd, F_SETFL, 0) == 0 && CopyBytes(in.fd, out.fd) && fchmod(out.fd, info.st_mode & 0777) == 0 &&
+                fsync(out.fd) == 0;
   int error = errno;
   copied = close(std::exchange(out.fd, -1)) == 0 && copied;
   if (!copied || rename(temporary.c_str(), to.c_str()) != 0) {

@@ -27,7 +27,8 @@ BOOL CKzcShellSv::exec(LPCTSTR path, LPCTSTR) {
   std::fflush(stdout);
   int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, environ);
   if (error != 0) {
-    std::fprintf(stderr, "searchreg-host: cannot start %s: %s\n", opener.c_str(), std::strerror(error));
+    // The plug-in goes on without a word: the host says it when the run is over, and fails it.
+    host::ReportPublishingFailure("cannot start " + opener + ": " + std::strerror(error));
     return FALSE;
   }
   int status = 0;

@@ -3,14 +3,62 @@
 
 #include <standin/text.h>
 
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+// Finds CR and LF with wmemchr, which is vectorised: a page is a few long
+// lines. Each is looked for again only once passed, so a text is scanned
+// once for each.
+class LineEnds {
+ public:
+  explicit LineEnds(std::wstring_view text) : text_(text), nextCr_(Find(L'\r', 0)), nextLf_(Find(L'\n', 0)) {}
+
+  // The first CR or LF at or after from; the text's size when none.
+  size_t Next(size_t from) {
+    if (nextCr_ < from) nextCr_ = Find(L'\r', from);
+    if (nextLf_ < from) nextLf_ = Find(L'\n', from);
+    return std::min(nextCr_, nextLf_);
+  }
+
+ private:
+  size_t Find(wchar_t c, size_t from) const {
+    const wchar_t* found = std::wmemchr(text_.data() + from, c, text_.size() - from);
+    return found == nullptr ? text_.size() : static_cast<size_t>(found - text_.data());
+  }
+
+  std::wstring_view text_;
+  size_t nextCr_;
+  size_t nextLf_;
+};
+
+// The length of the line end at text[at], CR LF counting as one.
+size_t LineEndLength(std::wstring_view text, size_t at) {
+  return text[at] == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n' ? 2 : 1;
+}
+
+// The line ends that take one byte more when written as CR LF, so that
+// UTF-8 bytes are made in a buffer of their final size: grown by doubling,
+// a page's bytes would briefly be held twice over.
+size_t LoneLineEnds(std::wstring_view text, int newline) {
+  if (newline != CodeConv::newlineCrLf) return 0;
+  size_t lone = 0;
+  LineEnds ends(text);
+  for (size_t at = ends.Next(0); at < text.size(); at = ends.Next(at + LineEndLength(text, at)))
+    lone += LineEndLength(text, at) == 1;
+  return lone;
+}
+
+}  // namespace
+
 const char* CodeConv::Export(const wchar_t* text, int length, int charset, int newline) {
   bytes_.clear();
   std::wstring_view source(text == nullptr ? L"" : text,
                            text == nullptr || length < 0 ? 0 : static_cast<size_t>(length));
+  if (charset == charsetUtf8) bytes_.reserve(standin::Utf8Size(source) + LoneLineEnds(source, newline));
   // Runs of characters are encoded at once, line ends written between them.
-  size_t start = 0;
-  auto flush = [&](size_t end) {
-    std::wstring_view run = source.substr(start, end - start);
+  auto put = [&](std::wstring_view run) {
     if (charset == charsetUtf8) {
       standin::AppendUtf8(bytes_, run);
       return;
@@ -18,15 +66,15 @@ const char* CodeConv::Export(const wchar_t* text, int length, int charset, int n
     for (wchar_t c : run)
       if (!standin::EncodeAnsiChar(c, bytes_)) bytes_ += "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
   };
+  size_t start = 0;
   if (newline == newlineCrLf) {
-    for (size_t i = 0; i < source.size(); ++i) {
-      if (source[i] != L'\n' && source[i] != L'\r') continue;
-      flush(i);
-      if (source[i] == L'\r' && i + 1 < source.size() && source[i + 1] == L'\n') ++i;  // one line end
+    LineEnds ends(source);
+    for (size_t at = ends.Next(0); at < source.size(); at = ends.Next(start)) {
+      put(source.substr(start, at - start));
       bytes_ += "\r\n";
-      start = i + 1;
+      start = at + LineEndLength(source, at);
     }
   }
-  flush(source.size());
+  put(source.substr(start));
   return bytes_.c_str();
 }

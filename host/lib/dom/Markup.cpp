@@ -3,6 +3,7 @@
 #include <Dom.h>
 
 #include <array>
+#include <iterator>
 
 #include <standin/lettercase.h>
 #include <standin/text.h>
@@ -12,37 +13,43 @@
 
 namespace {
 
-bool IsVoidElement(const std::wstring& name) {
-  static constexpr std::array<std::wstring_view, 15> voids = {L"AREA",    L"BASE",  L"BASEFONT", L"BR",    L"COL",
-                                                              L"EMBED",   L"FRAME", L"HR",       L"IMG",   L"INPUT",
-                                                              L"ISINDEX", L"LINK",  L"META",     L"PARAM", L"WBR"};
-  return std::any_of(voids.begin(), voids.end(), [&](std::wstring_view v) { return standin::EqualNoCase(name, v); });
+bool IsVoidElement(std::string_view name) {
+  static constexpr std::array<std::string_view, 15> voids = {"AREA",    "BASE",  "BASEFONT", "BR",    "COL",
+                                                             "EMBED",   "FRAME", "HR",       "IMG",   "INPUT",
+                                                             "ISINDEX", "LINK",  "META",     "PARAM", "WBR"};
+  return std::any_of(voids.begin(), voids.end(), [&](std::string_view v) { return standin::EqualNoCaseUtf8(name, v); });
 }
+
+std::string_view TagOf(const Node& node) { return static_cast<const Element&>(node).tagNameUtf8(); }
 
 bool IsRawTextParent(const Node* node) {
   const Node* parent = node->getParentNode();
   return parent != nullptr && parent->getNodeType() == Node::ELEMENT_NODE &&
-         (standin::EqualNoCase(parent->getNodeName(), L"SCRIPT") ||
-          standin::EqualNoCase(parent->getNodeName(), L"STYLE"));
+         (standin::EqualNoCaseUtf8(TagOf(*parent), "SCRIPT") || standin::EqualNoCaseUtf8(TagOf(*parent), "STYLE"));
 }
 
-void Escape(const std::wstring& text, bool attribute, std::wstring& out) {
-  for (wchar_t c : text) {
-    switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'"':
-        if (attribute) {
-          out += L"&quot;";
-          break;
-        }
-        out += c;
-        break;
-      case L'\0': out += L'\xFFFD'; break;  // the encoder's output ends at a zero
-      default: out += c;
-    }
+// What a character is written as, null when as itself.
+const wchar_t* EscapeOf(wchar_t c, bool attribute) {
+  switch (c) {
+    case L'&': return L"&amp;";
+    case L'<': return L"&lt;";
+    case L'>': return L"&gt;";
+    case L'"': return attribute ? L"&quot;" : nullptr;
+    case L'\0': return L"\xFFFD";  // the encoder's output ends at a zero
+    default: return nullptr;
   }
+}
+
+void Escape(std::wstring_view text, bool attribute, std::wstring& out) {
+  size_t plain = 0;  // where the run of characters written as they are starts
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t* escape = EscapeOf(text[i], attribute);
+    if (escape == nullptr) continue;
+    out.append(text.substr(plain, i - plain));
+    out += escape;
+    plain = i + 1;
+  }
+  out.append(text.substr(plain));
 }
 
 // Comment text cannot hold "--" nor end with "-"; XML processing-instruction
@@ -53,6 +60,14 @@ std::wstring Separated(std::wstring text, const std::wstring& pair, bool trailin
   return text;
 }
 
+// Escapes UTF-8 text as it is decoded, a piece at a time, without a wide
+// copy of the whole.
+void EscapeUtf8(std::string_view utf8, bool attribute, std::wstring& out) {
+  wchar_t piece[512];
+  while (!utf8.empty())
+    Escape(std::wstring_view(piece, standin::DecodeUtf8Prefix(utf8, piece, std::size(piece))), attribute, out);
+}
+
 // A document type's identifier, in whichever quotes it does not hold.
 std::wstring Quoted(const std::wstring& id) {
   return id.find(L'"') == std::wstring::npos ? L"\"" + id + L"\"" : L"'" + id + L"'";
@@ -60,11 +75,11 @@ std::wstring Quoted(const std::wstring& id) {
 
 // Recovery can keep an element whose name HTML's parser would read as
 // text ("<4>"): such tags are left out, their content written.
-bool IsHtmlName(const std::wstring& name) {
-  auto letter = [](wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); };
+bool IsHtmlName(std::string_view name) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
   if (name.empty() || !letter(name[0])) return false;  // "<" and a letter start a tag
-  return std::all_of(name.begin(), name.end(), [&](wchar_t c) {
-    return letter(c) || (c >= L'0' && c <= L'9') || c == L'-' || c == L'_' || c == L'.';  // ':' would split it
+  return std::all_of(name.begin(), name.end(), [&](char c) {
+    return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';  // ':' would split it
   });
 }
 
@@ -97,22 +112,24 @@ class Writer {
   }
 
   void Close(const Node& node) {
-    if (node.getNodeType() != Node::ELEMENT_NODE || (html_ && !IsHtmlName(node.getNodeName()))) return;
-    if (node.getFirstChild() == nullptr && (html_ ? IsVoidElement(node.getNodeName()) : true)) return;
-    out_ += L"</" + node.getNodeName() + L">";
+    if (node.getNodeType() != Node::ELEMENT_NODE || (html_ && !IsHtmlName(TagOf(node)))) return;
+    if (node.getFirstChild() == nullptr && (html_ ? IsVoidElement(TagOf(node)) : true)) return;
+    out_ += L"</";
+    standin::AppendDecodedUtf8(out_, TagOf(node));
+    out_ += L'>';
   }
 
  private:
   bool OpenElement(const Element& element) {
     bool empty = element.getFirstChild() == nullptr;
-    if (html_ && !IsHtmlName(element.getNodeName())) return !empty;
+    if (html_ && !IsHtmlName(element.tagNameUtf8())) return !empty;
     out_ += L'<';
-    out_ += element.getNodeName();
+    standin::AppendDecodedUtf8(out_, element.tagNameUtf8());
     for (const auto& [name, value] : element.attributes()) {
       out_ += L' ';
-      out_ += standin::DecodeUtf8(name);
+      standin::AppendDecodedUtf8(out_, name);
       out_ += L"=\"";
-      Escape(standin::DecodeUtf8(value), true, out_);
+      EscapeUtf8(value, true, out_);
       out_ += L'"';
     }
     out_ += empty && !html_ ? L"/>" : L">";
@@ -120,14 +137,16 @@ class Writer {
   }
 
   void WriteText(const Text& text) {
-    std::wstring data = text.getTextData();
     // Script and style content is raw text in HTML: escaping it would change
     // the script. It ends only at its own end tag, which raw text cannot hold.
-    if (html_ && IsRawTextParent(&text) && !HoldsEndTag(data, text.getParentNode()->getNodeName())) {
-      for (wchar_t c : data) out_ += c == L'\0' ? L'\xFFFD' : c;
-      return;
+    if (html_ && IsRawTextParent(&text)) {
+      std::wstring data = text.getTextData();
+      if (!HoldsEndTag(data, text.getParentNode()->getNodeName())) {
+        for (wchar_t c : data) out_ += c == L'\0' ? L'\xFFFD' : c;
+        return;
+      }
     }
-    Escape(data, false, out_);
+    EscapeUtf8(text.dataUtf8(), false, out_);
   }
 
   static bool HoldsEndTag(const std::wstring& data, const std::wstring& element) {

@@ -19,6 +19,7 @@
 #include <libxml/tree.h>
 
 #include <standin/lettercase.h>
+#include <standin/debugoutput.h>
 #include <standin/text.h>
 #include <windows.h>
 
@@ -48,6 +49,25 @@ const int xmlOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOENT | X
                        XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
 const int htmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
+
+// Named as the encoding, UTF-8 goes through libxml2's converter, a copy of
+// every byte; switched to, it is read as it is.
+xmlDoc* ReadXml(std::string_view xml) {
+  xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()));
+  if (context == nullptr) return nullptr;
+  xmlCtxtUseOptions(context, xmlOptions);
+  xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
+  xmlParseDocument(context);
+  xmlDoc* parsed = context->myDoc;
+  context->myDoc = nullptr;
+  // As xmlReadMemory: a document that is not well formed only in recovery.
+  if (parsed != nullptr && !context->wellFormed && !context->recovery) {
+    xmlFreeDoc(parsed);
+    parsed = nullptr;
+  }
+  xmlFreeParserCtxt(context);
+  return parsed;
+}
 
 std::wstring Wide(const xmlChar* text) {
   return text == nullptr ? std::wstring() : standin::DecodeUtf8(reinterpret_cast<const char*>(text));
@@ -140,6 +160,8 @@ Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html, 
 }  // namespace
 
 void ReportParserMessage(std::string_view parser, int line, int column, std::string_view message) {
+  // A hostile document may hold millions of faults.
+  if (!standin::DebugOutputOn()) return;
   std::string text = std::string(parser) + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
                      ": " + std::string(message);
   if (text.back() != '\n') text += '\n';
@@ -155,9 +177,10 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
   if (html) {
     parsed = htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions);
   } else {
-    std::string xml = EscapeBareAmpersands(utf8);
-    if (xml.size() <= static_cast<size_t>(INT_MAX))
-      parsed = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", xmlOptions);
+    // Without an ampersand there is nothing to escape, and no copy to make.
+    std::string escaped = utf8.find('&') == std::string_view::npos ? std::string() : EscapeBareAmpersands(utf8);
+    std::string_view xml = escaped.empty() ? utf8 : escaped;
+    if (xml.size() <= static_cast<size_t>(INT_MAX)) parsed = ReadXml(xml);
   }
   xmlSetStructuredErrorFunc(nullptr, nullptr);
   if (parsed == nullptr) return 0;

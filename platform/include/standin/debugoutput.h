@@ -10,5 +10,8 @@ namespace standin {
 // From now on debug output is written to stream as UTF-8; NULL, as at the
 // start, drops it.
 STANDIN_API void SetDebugOutput(std::FILE* stream);
+// True while debug output goes somewhere: whoever sends much of it may skip
+// composing text nobody reads.
+STANDIN_API bool DebugOutputOn();
 
 }  // namespace standin

@@ -25,8 +25,14 @@ STANDIN_API bool EncodeAnsiChar(wchar_t ch, std::string& out);
 STANDIN_API bool DecodeCharset(const char* iconvName, std::string_view bytes, std::wstring& text);
 
 STANDIN_API std::wstring DecodeUtf8(std::string_view bytes);
+// Decodes whole characters from the front of bytes, at most capacity of
+// them, into out; drops what it decoded from bytes and returns the count.
+STANDIN_API size_t DecodeUtf8Prefix(std::string_view& bytes, wchar_t* out, size_t capacity);
+STANDIN_API void AppendDecodedUtf8(std::wstring& text, std::string_view bytes);
 STANDIN_API std::string EncodeUtf8(std::wstring_view text);
 STANDIN_API void AppendUtf8(std::string& bytes, std::wstring_view text);
+// The bytes AppendUtf8 would append.
+STANDIN_API size_t Utf8Size(std::wstring_view text);
 
 // A Windows-style path as the file system takes it: UTF-8, '\' as '/'.
 STANDIN_API std::string NativePath(LPCWSTR path);

@@ -115,7 +115,7 @@ void ExpectSound(HWND dialog, int rows, int columns) {
   for (int row = 0; row < screenRows; ++row)
     for (int column = 0; column < columns; ++column)
       EXPECT_TRUE(frame.Contains(row, column) || canvas.At(row, column).ch == L' ') << row << "," << column;
-  EXPECT_TRUE(!painted.layout.cut || Line(canvas, rows - 1).find("terminal too small") != std::string::npos);
+  EXPECT_TRUE(!painted.layout.cut || Line(canvas, rows - 1).find("too small") != std::string::npos);
 
   // Controls apart, each within the frame's inside as far as it is shown.
   std::vector<Rect> shown;
@@ -128,8 +128,9 @@ void ExpectSound(HWND dialog, int rows, int columns) {
 }
 
 TEST_F(LayoutTest, EverySizeKeepsTheFrameWholeAndTheControlsInsideAndApart) {
-  const int sizes[][2] = {{8, 30},  {8, 80},   {12, 40},  {16, 60},  {20, 60},  {24, 80},
-                          {24, 52}, {30, 100}, {40, 100}, {60, 200}, {10, 200}, {60, 30}};
+  // Rows, columns: odd ones just below and above the two dialogs' own (17, 52 and 30, 74) too.
+  const int sizes[][2] = {{8, 30},   {8, 80},   {12, 40}, {16, 60}, {20, 60}, {24, 80}, {24, 52}, {30, 100}, {40, 100},
+                          {60, 200}, {10, 200}, {60, 30}, {9, 31},  {23, 79}, {16, 51}, {18, 53}, {29, 73},  {31, 75}};
   CTestDialog dialog;
   dialog.onInit = [&](CTestDialog& d) {
     d.list.InsertItem(0, L"日本語の長い項目名です");
@@ -150,11 +151,32 @@ TEST_F(LayoutTest, WhatCannotBeShownIsUnseenAndTheHintSaysSo) {
     EXPECT_TRUE(probe.GetDlgItem(pluginHelp)->m_hWnd->unseen);
     EXPECT_FALSE(probe.GetDlgItem(pluginCancel)->m_hWnd->unseen);
     EXPECT_EQ(Line(narrow.canvas, 19).rfind(" terminal too small: the dialog needs 74 x 30 ", 0), 0u);
+    // Too narrow for the sentence, the hint still gives the size.
+    EXPECT_EQ(Line(Paint(probe.m_hWnd, 8, 30).canvas, 7).rfind(" too small: needs 74 x 30 ", 0), 0u);
 
     Painted wide = Paint(probe.m_hWnd, 24, 80);
     EXPECT_FALSE(wide.layout.cut);
     EXPECT_FALSE(probe.GetDlgItem(pluginHelp)->m_hWnd->unseen);
   });
+}
+
+// Scaled to one row, the two-line note ends with an ellipsis; so does the
+// last line a message box has room for.
+TEST_F(LayoutTest, TextCutShortEndsWithAnEllipsis) {
+  WithPluginDialog(3, [](CProbe& probe) {
+    Painted painted = Paint(probe.m_hWnd, 12, 80);
+    std::string note;
+    for (int row = 0; row < 12; ++row)
+      if (Line(painted.canvas, row).find("ご注意") != std::string::npos) note = Line(painted.canvas, row);
+    EXPECT_NE(note.find("判断…"), std::string::npos) << note;
+  });
+
+  CString text;
+  for (int word = 0; word < 40; ++word) text += L"word ";
+  standin::MessageLayout message = standin::ArrangeMessage(text, 8, 40);
+  ASSERT_EQ(message.lines.size(), 4u);
+  EXPECT_EQ(standin::EncodeUtf8(message.lines.back().Right(1).GetString()), "…");
+  EXPECT_LE(message.frame.Bottom(), 8);
 }
 
 TEST_F(LayoutTest, TheListSaysWhichRowsItShowsAndEndsCutLabelsWithAnEllipsis) {

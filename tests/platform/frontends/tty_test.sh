@@ -2,12 +2,13 @@
 # Drives the tty front end through tmux, first on the test dialog: it
 # appears with its caption and controls, under the C locale too; Tab moves
 # the focus, typed text shows in the edit box (a Japanese character two
-# columns wide); Alt and unknown sequences neither cancel nor type; Escape
-# ends it with IDCANCEL; a terminal that goes away ends it too. Then on the
-# plug-in's own dialog, run by searchreg-host: at 80 x 24 its screen is the
-# README's picture, Tab into the edit box selects its text, Help answers,
-# Enter on Cancel cancels; at 60 x 20 nothing runs past the frame and Tab
-# passes over the button that cannot be shown.
+# columns wide), Shift-Left selects; Alt and unknown sequences neither
+# cancel nor type; Escape ends it with IDCANCEL; a terminal that goes away
+# ends it too. Then on the plug-in's own dialog, run by searchreg-host: at
+# 80 x 24 its screen is the README's picture, Tab into the edit box selects
+# its text, Help answers, Enter on Cancel cancels; at 60 x 20 nothing runs
+# past the frame, and the button that cannot be shown loses the focus and
+# is passed over by Tab.
 set -euo pipefail
 runner=$1 host=$2 readme=$3
 command -v tmux >/dev/null || { echo "tmux is missing: scripts/install-deps.sh installs it" >&2; exit 1; }
@@ -92,14 +93,17 @@ for text in "テスト ダイアログ" "┌" "[キャンセル]" "注意："; d
 keys Escape
 wait_output result
 
-# A terminal too small: the dialog is cut off with a hint and still works.
+# A terminal too small: the dialog is cut off with a hint and still works;
+# Shift-Left selects what the next character replaces.
 start 3 30 8 "'$runner'"
-wait_for "terminal too small"
+wait_for "too small: needs 52 x 17"
 keys Tab
-keys -l "ok"
+keys -l "okay"
+keys S-Left S-Left
+keys -l "!"
 keys Enter
 wait_output result
-[[ $(cat "$out") == "result 1 name=ok" ]] || fail "small terminal ended with: $(cat "$out")"
+[[ $(cat "$out") == "result 1 name=ok!" ]] || fail "small terminal ended with: $(cat "$out")"
 
 # The terminal goes away under a dialog that ignores hang-ups: it is
 # cancelled and the program ends, instead of waiting on a dead terminal.
@@ -147,10 +151,14 @@ screen | grep -qF "http://https" && fail "typing went after the selected http://
 keys Escape
 wait_status >/dev/null
 
-# 60 x 20: the frame whole, nothing past it, and Tab passes over Help, which
-# does not fit: from the list, Tab four times comes back to the list, where
-# Enter presses OK (whose message names the first empty row).
-start 7 60 20 "$(run_host --url https://www.example.org/)"
+# 60 x 20, reached by shrinking the terminal while Help has the focus: the
+# frame whole, nothing past it; Help, which no longer fits, has given the
+# focus up to the list and Tab passes over it: Tab four times comes back to
+# the list, where Enter presses OK (whose message names the first empty row).
+start 7 80 24 "$(run_host --url https://www.example.org/)"
+wait_for "ヘルプ"
+keys BTab
+tmux -L "$socket" resize-window -x 60 -y 20
 wait_for "terminal too small"
 frame=$(screen | head -19)
 [[ $(printf '%s\n' "$frame" | head -1) == ┌*┐ ]] || fail "the frame's top is not whole"

@@ -35,10 +35,13 @@ TEST_F(DebugOutput, GoesToTheChosenStreamAsItIs) {
 }
 
 TEST_F(DebugOutput, IsDroppedUntilAStreamIsChosenAndAfterItIsTakenAway) {
+  EXPECT_FALSE(standin::DebugOutputOn());
   OutputDebugString(L"before\n");
   standin::SetDebugOutput(stream_);
+  EXPECT_TRUE(standin::DebugOutputOn());
   OutputDebugString(L"while\n");
   standin::SetDebugOutput(nullptr);
+  EXPECT_FALSE(standin::DebugOutputOn());
   OutputDebugString(L"after\n");
   EXPECT_EQ(Written(stream_), "while\n");
 }

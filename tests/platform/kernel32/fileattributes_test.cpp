@@ -56,4 +56,15 @@ TEST(FileAttributes, ALinkHasItsOwnAttributesNotItsTargets) {
   for (const Case& c : cases) EXPECT_EQ(GetFileAttributesW(Wide(folder / c.link).c_str()), c.attributes) << c.link;
 }
 
+TEST(FileAttributes, ClearingReadOnlyOnALinkLeavesItsTargetAlone) {
+  TempFolder folder;
+  std::filesystem::path target = folder.Write("target.htm", "x");
+  chmod(target.c_str(), 0444);
+  std::filesystem::create_symlink(target, folder / "navi.htm");
+  EXPECT_TRUE(SetFileAttributesW(Wide(folder / "navi.htm").c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(ModeBits(target), 0444u);
+  EXPECT_FALSE(SetFileAttributesW(Wide(folder / "navi.htm").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(ModeBits(target), 0444u);
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // CString's operations as MFC defines them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include <afx.h>
 
 #include "ExpectThrows.h"
@@ -87,6 +90,52 @@ TEST(CString, ConcatenationAndNullPointers) {
   EXPECT_TRUE(CString(static_cast<LPCWSTR>(nullptr)).IsEmpty());
   CString embedded(L"a\0b", 3);
   EXPECT_EQ(embedded.GetLength(), 3);
+}
+
+// Copies share their characters until one is changed: a change never shows
+// through another copy, whichever operation makes it.
+TEST(CString, AChangedCopyLeavesTheOthersAsTheyWere) {
+  const std::pair<const char*, void (*)(CString&)> changes[] = {
+      {"SetAt", [](CString& s) { s.SetAt(0, L'X'); }},
+      {"Insert", [](CString& s) { s.Insert(1, L'X'); }},
+      {"Delete", [](CString& s) { s.Delete(0, 2); }},
+      {"MakeUpper", [](CString& s) { s.MakeUpper(); }},
+      {"Replace", [](CString& s) { s.Replace(L'b', L'X'); }},
+      {"append", [](CString& s) { s += L"X"; }},
+      {"assign", [](CString& s) { s = L"X"; }},
+      {"Format", [](CString& s) { s.Format(L"%d", 7); }},
+      {"Empty", [](CString& s) { s.Empty(); }},
+  };
+  for (const auto& [name, change] : changes) {
+    CString original = L"abcdef";
+    CString copy = original;
+    CString moved = CString(original);
+    change(copy);
+    EXPECT_EQ(original, CString(L"abcdef")) << name;
+    EXPECT_EQ(moved, CString(L"abcdef")) << name;
+    EXPECT_STREQ(static_cast<LPCWSTR>(original), L"abcdef") << name;
+    EXPECT_NE(copy, original) << name;
+  }
+}
+
+TEST(CString, GrowsFromItsOwnTextAndCharacterByCharacter) {
+  CString text = L"ab";
+  text += text;
+  text += static_cast<LPCWSTR>(text) + 1;
+  EXPECT_EQ(text, CString(L"ababbab"));
+  text = static_cast<LPCWSTR>(text) + 2;
+  EXPECT_EQ(text, CString(L"abbab"));
+  CString typed;
+  std::wstring expected;
+  for (int i = 0; i < 1000; ++i) {
+    CString before = typed;
+    typed.Insert(typed.GetLength(), static_cast<WCHAR>(L'a' + i % 26));
+    expected += static_cast<wchar_t>(L'a' + i % 26);
+    EXPECT_EQ(before.GetLength(), i);
+  }
+  EXPECT_STREQ(static_cast<LPCWSTR>(typed), expected.c_str());
+  typed.Delete(0, 999);
+  EXPECT_STREQ(static_cast<LPCWSTR>(typed), L"l");
 }
 
 }  // namespace

@@ -69,6 +69,27 @@ TEST(CFile, ARewriteReplacesTheFileOnlyWhenItCloses) {
   EXPECT_EQ(ReadFile(page), "new page");
 }
 
+TEST(CFile, ARenameThatFailsWhenTheRewriteClosesIsThrown) {
+  TempFolder folder;
+  CString path = Wide(folder / "regist.htm");
+  CFile file;
+  ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeWrite));
+  file.Write("new page", 8);
+  std::filesystem::create_directories(folder / "regist.htm/taken");  // a folder came in the page's place
+  CFileException* thrown = nullptr;
+  try {
+    file.Close();
+  } catch (CFileException* e) {
+    thrown = e;
+  }
+  ASSERT_NE(thrown, nullptr) << "the page was not written, and nothing said so";
+  EXPECT_EQ(thrown->m_cause, CFileException::accessDenied);
+  EXPECT_EQ(thrown->m_strFileName, path);
+  thrown->Delete();
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "regist.htm/taken"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);  // nor is the new one left
+}
+
 // The hidden names in a folder.
 std::vector<std::string> HiddenIn(const std::filesystem::path& folder) {
   std::vector<std::string> hidden;
