@@ -38,22 +38,29 @@ screen() { tmux -L "$socket" capture-pane -p; }
 cursor() { tmux -L "$socket" display -p '#{cursor_x},#{cursor_y}'; }
 keys() { tmux -L "$socket" send-keys "$@"; }
 fail() { echo "FAIL: $*" >&2; screen >&2 || true; exit 1; }
-wait_for() {
-  for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
-  fail "never showed: $1"
+# Retries the command until it succeeds: a loaded machine, or the sanitizer
+# build, can take seconds to draw or to end, so a minute passes before the
+# test gives up.
+eventually() {
+  local deadline=$((SECONDS + 60))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
 }
-expect_cursor() {
-  for _ in $(seq 100); do [[ $(cursor) == "$1" ]] && return 0; sleep 0.05; done
-  fail "cursor at $(cursor), expected $1"
-}
-wait_output() {
-  for _ in $(seq 100); do grep -q "$1" "$out" && return 0; sleep 0.05; done
-  fail "the program never printed $1: $(cat "$out")"
-}
+shows() { screen | grep -qF -- "$1"; }
+# A focused button is drawn in reverse video.
+focused() { tmux -L "$socket" capture-pane -p -e | grep -qF -- $'\e[7m'"$1"; }
+cursor_at() { [[ $(cursor) == "$1" ]]; }
+printed() { grep -q "$1" "$out"; }
+ended() { [[ -s $out.status ]]; }
+wait_for() { eventually shows "$1" || fail "never showed: $1"; }
+expect_cursor() { eventually cursor_at "$1" || fail "cursor at $(cursor), expected $1"; }
+wait_output() { eventually printed "$1" || fail "the program never printed $1: $(cat "$out")"; }
 # The exit status of the program, once it has ended.
 wait_status() {
-  for _ in $(seq 100); do [[ -s $out.status ]] && { cat "$out.status"; return 0; }; sleep 0.05; done
-  fail "the program never ended: $(cat "$out")"
+  eventually ended || fail "the program never ended: $(cat "$out")"
+  cat "$out.status"
 }
 
 start 1 80 24 "'$runner'"
@@ -110,10 +117,10 @@ wait_output result
 start 4 80 24 "sh -c 'trap \"\" HUP; echo \$\$ > $work/pid; exec $runner'"
 wait_for "テスト ダイアログ"
 tmux -L "$socket" kill-server
-for _ in $(seq 100); do grep -q result "$out" && break; sleep 0.05; done
+eventually printed result
 [[ $(cat "$out") == "result 2 name=" ]] || fail "a lost terminal left the dialog with: $(cat "$out")"
-for _ in $(seq 40); do kill -0 "$(cat "$work/pid")" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$(cat "$work/pid")" 2>/dev/null && fail "the program still runs after its terminal went"
+gone() { ! kill -0 "$(cat "$work/pid")" 2>/dev/null; }
+eventually gone || fail "the program still runs after its terminal went"
 rm -f "$work/pid"
 
 # The plug-in's dialog, through searchreg-host.
@@ -130,7 +137,8 @@ picture=$(awk '/In a terminal the dialog looks like/ { found = 1; next }
                found && /^```/ { if (shown) exit; shown = 1; next }
                shown { print }' "$readme")
 [[ -n $picture ]] || fail "the README has no picture of the dialog"
-diff <(printf '%s\n' "$picture" | sed 's/ *$//') <(screen | sed 's/ *$//') >&2 || fail "the screen is not the README's picture"
+against_picture() { diff <(printf '%s\n' "$picture" | sed 's/ *$//') <(screen | sed 's/ *$//'); }
+eventually against_picture >/dev/null || { against_picture >&2; fail "the screen is not the README's picture"; }
 # Help, from the button: the host explains the dialog; OK closes the box.
 keys Tab Tab Tab Tab
 keys Enter
@@ -158,6 +166,7 @@ wait_status >/dev/null
 start 7 80 24 "$(run_host --url https://www.example.org/)"
 wait_for "ヘルプ"
 keys BTab
+eventually focused "[ ヘルプ ]" || fail "Shift-Tab did not focus Help"
 tmux -L "$socket" resize-window -x 60 -y 20
 wait_for "terminal too small"
 frame=$(screen | head -19)
