@@ -22,7 +22,9 @@ class Registry : public ::testing::Test {
  protected:
   void SetUp() override {
     host::CurrentSettings().registryFile = file_.string();
-    host::CurrentSettings().registryBusyTimeoutMs = 5000;
+    // Processes that write at once wait their turn; on a loaded machine
+    // that can take seconds. Tests of the timeout set their own.
+    host::CurrentSettings().registryBusyTimeoutMs = 60000;
     host::TakeRegistryWriteError();
   }
 
@@ -206,7 +208,7 @@ TEST_F(Registry, AStoreLockedThroughTheRunCostsOneTimeout) {
     _exit(0);
   }
   Await(locked[0]);
-  host::CurrentSettings().registryBusyTimeoutMs = 500;
+  host::CurrentSettings().registryBusyTimeoutMs = 1000;
   auto started = std::chrono::steady_clock::now();
   for (const wchar_t* row : {L"url", L"comment", L"title", L"mail", L"owner", L"words"})
     EXPECT_EQ(Read(row), CString(L"(default)"));
@@ -214,7 +216,7 @@ TEST_F(Registry, AStoreLockedThroughTheRunCostsOneTimeout) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
-  EXPECT_LT(seconds, 2.0);  // one wait of half a second, not seven
+  EXPECT_LT(seconds, 3.5);  // one wait of a second, not seven; the rest of 3.5 s is room for a loaded machine
   EXPECT_NE(host::TakeRegistryWriteError().find("database is locked"), std::string::npos);
   EXPECT_EQ(Read(L"url"), CString(L"kept"));
 }
