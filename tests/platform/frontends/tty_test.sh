@@ -18,20 +18,25 @@ out=$work/out
 sockets=()
 cleanup() {
   for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
-  [[ -s $work/pid ]] && kill "$(cat "$work/pid")" 2>/dev/null || true
+  for pid in "$work/pid" "$work/shell"; do [[ -s $pid ]] && kill "$(cat "$pid")" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 # Runs a command in a terminal of that size, on a tmux server of its own;
-# the locale is C.UTF-8 unless LOCALE says otherwise.
+# the locale is C.UTF-8 unless LOCALE says otherwise. The pane's shell
+# stays a minute after the command, so that its screen can still be read;
+# with HANGUP=ignored it and the command ignore hang-ups.
 start() {
   socket=searchreg-tty-$$-$1
   sockets+=("$socket")
   : > "$out"
   rm -f "$out.status"
+  local shell=""
+  [[ ${HANGUP:-} == ignored ]] && shell="trap '' HUP; echo \$\$ > '$work/shell'; "
   tmux -L "$socket" -f /dev/null new-session -d -x "$2" -y "$3" \
-    "env LANG=${LOCALE:-C.UTF-8} LC_ALL=${LOCALE:-C.UTF-8} TERM=screen $4 > '$out' 2>&1; echo \$? > '$out.status'; sleep 60"
+    "${shell}env LANG=${LOCALE:-C.UTF-8} LC_ALL=${LOCALE:-C.UTF-8} TERM=screen $4 > '$out' 2>&1; echo \$? > '$out.status'; exec sleep 60"
 }
 
 screen() { tmux -L "$socket" capture-pane -p; }
@@ -114,10 +119,14 @@ wait_output result
 
 # The terminal goes away under a dialog that ignores hang-ups: it is
 # cancelled and the program ends, instead of waiting on a dead terminal.
-start 4 80 24 "sh -c 'trap \"\" HUP; echo \$\$ > $work/pid; exec $runner'"
+# The pane's shell outlives the terminal too: were it to die, the program's
+# process group would be orphaned, and the kernel's SIGCONT to such a group
+# can undo the stop by which the sanitizer build's leak check reads the
+# exiting program, leaving that check waiting for ever.
+HANGUP=ignored start 4 80 24 "sh -c 'echo \$\$ > $work/pid; exec $runner'"
 wait_for "テスト ダイアログ"
 tmux -L "$socket" kill-server
-eventually printed result
+eventually printed result || fail "a lost terminal left the dialog open: $(cat "$out")"
 [[ $(cat "$out") == "result 2 name=" ]] || fail "a lost terminal left the dialog with: $(cat "$out")"
 gone() { ! kill -0 "$(cat "$work/pid")" 2>/dev/null; }
 eventually gone || fail "the program still runs after its terminal went"
