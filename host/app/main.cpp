@@ -13,6 +13,7 @@
 #include <afxwin.h>
 #include <standin/debugoutput.h>
 #include <standin/frontend.h>
+#include <standin/modalresult.h>
 #include <standin/modules.h>
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
@@ -21,6 +22,7 @@
 #include "HostOptions.h"
 #include "HostSettings.h"
 #include "OptionSite.h"
+#include "common/RegistryStore.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +145,8 @@ int Run(const HostOptions& options) {
   close(probeFd);
   unlink(probe.c_str());
   settings.registryFile = options.registry;
+  std::string storeRefusal = host::RegistryFileRefusal(host::RegistryFile());
+  if (!storeRefusal.empty()) return Fail(storeRefusal);
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
   settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
   if (options.verbose) standin::SetDebugOutput(stderr);
@@ -162,8 +166,11 @@ int Run(const HostOptions& options) {
   if (standin::ScriptFailed()) return exitUsage;
   // Each page not written, and a folder another run kept, is said and fails the run.
   for (const std::string& failure : host::TakePublishingFailures()) status = Fail(failure);
+  // Only the values of an OK that closed the dialog are to be remembered: a
+  // Cancel after a refused OK is no failure.
   std::string registryError = host::TakeRegistryWriteError();
-  if (!registryError.empty()) return Fail("the values entered were not remembered: " + registryError);
+  if (!registryError.empty() && standin::LastModalResult() == IDOK)
+    return Fail("the values entered were not remembered: " + registryError);
   return status;
 }
 

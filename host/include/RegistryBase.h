@@ -3,6 +3,10 @@
 // without regard to letter case, as Windows's do.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <afx.h>
 
 #include "HostApi.h"
@@ -12,9 +16,10 @@ struct sqlite3;
 class HOST_API CRegistryBase {
  public:
   // Opens keyPath below root, which must be HKEY_CURRENT_USER. With
-  // writeAccess 1 the key can be written and is created when missing; the
-  // writes are one transaction, stored when the object is destroyed. The
-  // last two arguments are accepted for the Windows build and unused.
+  // writeAccess 1 the key can be written: the values are gathered and
+  // stored in one transaction when the object is destroyed, so that no lock
+  // is held meanwhile. The last two arguments are accepted for the Windows
+  // build and unused.
   CRegistryBase(LPCTSTR keyPath, HKEY root, int writeAccess, int view, int options);
   virtual ~CRegistryBase();
   CRegistryBase(const CRegistryBase&) = delete;
@@ -23,15 +28,17 @@ class HOST_API CRegistryBase {
   // The stored string, or defaultValue when the key or the value is missing
   // or the store cannot be read. expandVariables is accepted and unused.
   CString GetValueString(LPCTSTR name, LPCTSTR defaultValue, int expandVariables);
-  // Stores value under name, replacing an earlier value. A failure is
-  // reported to the host program, which tells the user.
+  // Sets value under name, replacing an earlier value. Whether the key's
+  // values were stored is reported to the host program, which tells the user.
   void SetValueString(LPCTSTR name, LPCTSTR value);
 
  private:
+  std::string Store();
   void Fail(const char* what);
 
-  sqlite3* db_ = nullptr;
+  sqlite3* db_ = nullptr;  // for reading
   std::string key_;
+  std::vector<std::pair<std::string, std::string>> pending_;  // name and value, in the order set
   bool writable_ = false;
   bool failed_ = false;
 };

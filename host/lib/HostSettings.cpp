@@ -25,9 +25,7 @@ Settings& CurrentSettings() {
 
 std::string TakeRegistryWriteError() { return std::exchange(RegistryWriteError(), std::string()); }
 
-void ReportRegistryWriteError(const std::string& error) {
-  if (RegistryWriteError().empty()) RegistryWriteError() = error;
-}
+void ReportRegistryWrite(const std::string& error) { RegistryWriteError() = error; }
 
 void ReportPublishingFailure(const std::string& message) { PublishingFailures().push_back(message); }
 

@@ -18,7 +18,7 @@ struct Settings {
   CString outputFolder;    // absolute, ending in a separator
   CString pageWizardKey = L"Software\\searchreg-host\\PageWizard";
   std::string registryFile;          // empty: the per-user default
-  int registryBusyTimeoutMs = 5000;  // how long a write waits for another process's
+  int registryBusyTimeoutMs = 5000;  // how long a run waits in all for other processes' locks
   int publishLockTimeoutMs = 5000;   // how long publishing waits for another run's
   bool hasOpener = true;
   std::string opener = "xdg-open";
@@ -28,9 +28,10 @@ struct Settings {
 
 HOST_API Settings& CurrentSettings();
 
-// The first registry write that failed since the last call, empty when none.
+// Why the last write key's values were not stored, empty when they were
+// (or none was written since the last call): the values of the last OK count.
 HOST_API std::string TakeRegistryWriteError();
-HOST_API void ReportRegistryWriteError(const std::string& error);
+HOST_API void ReportRegistryWrite(const std::string& error);
 
 // What publishing could not do, said to the user when the run is over.
 HOST_API void ReportPublishingFailure(const std::string& message);

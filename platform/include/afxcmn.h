@@ -45,6 +45,8 @@ class STANDIN_API CListCtrl : public CWnd {
   int InsertItem(int item, LPCTSTR text);
   int GetItemCount() const;
   BOOL SetItemText(int item, int subItem, LPCTSTR text);
+  // The same for a CString, whose characters the item then shares.
+  BOOL SetItemText(int item, int subItem, const CString& text);
   CString GetItemText(int item, int subItem) const;
   BOOL SetItemData(int item, DWORD_PTR data);
   DWORD_PTR GetItemData(int item) const;

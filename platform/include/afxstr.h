@@ -1,7 +1,10 @@
 // CString: the class library's wide string. wchar_t is UTF-32 here, so a
 // length is a count of wchar_t units. As MFC's, a copy shares the
-// characters until one of the two is changed, and the object is one pointer:
-// records of many strings stay small and are copied cheaply.
+// characters until one of the two is changed, so records of many strings
+// stay small and copies are cheap. Each string keeps its own length: the
+// one that ends where the block's characters end may append in place while
+// shared, as the others' characters stay as they were. So text typed at the
+// end and copied after every character costs the same however long it is.
 #pragma once
 
 #include <atomic>
@@ -14,9 +17,12 @@
 
 class STANDIN_API CString {
  public:
-  CString() : m_data(EmptyData()) {}
+  CString() : m_data(EmptyData()), m_length(0) {}
   CString(const CString& other);
-  CString(CString&& other) noexcept : m_data(other.m_data) { other.m_data = EmptyData(); }
+  CString(CString&& other) noexcept : m_data(other.m_data), m_length(other.m_length) {
+    other.m_data = EmptyData();
+    other.m_length = 0;
+  }
   CString(LPCWSTR text);
   CString(LPCWSTR text, int length);
   explicit CString(WCHAR ch, int repeat = 1);
@@ -35,11 +41,11 @@ class STANDIN_API CString {
   CString& operator+=(LPCWSTR text);
   CString& operator+=(WCHAR ch);
 
-  operator LPCWSTR() const { return m_data->chars; }
-  LPCWSTR GetString() const { return m_data->chars; }
+  operator LPCWSTR() const { return Terminated(); }
+  LPCWSTR GetString() const { return Terminated(); }
 
-  int GetLength() const { return m_data->length; }
-  BOOL IsEmpty() const { return m_data->length == 0; }
+  int GetLength() const { return m_length; }
+  BOOL IsEmpty() const { return m_length == 0; }
   void Empty();
 
   // Index outside 0..length-1 throws CInvalidArgException*.
@@ -90,11 +96,11 @@ class STANDIN_API CString {
   friend bool operator==(const CString& a, LPCWSTR b) { return a.Compare(b) == 0; }
 
  private:
-  // The shared block: a count of the strings holding it, the length, the
-  // room, then the characters and their terminating zero.
+  // The shared block: a count of the strings holding it, how many
+  // characters are in use (a zero follows them), the room, the characters.
   struct Data {
     std::atomic<int> refs;
-    int length;
+    std::atomic<int> used;
     int capacity;
     wchar_t chars[1];
   };
@@ -103,12 +109,20 @@ class STANDIN_API CString {
   static Data* Allocate(size_t capacity);
   static void Release(Data* data);
 
-  std::wstring_view View() const { return {m_data->chars, static_cast<size_t>(m_data->length)}; }
+  std::wstring_view View() const { return {m_data->chars, static_cast<size_t>(m_length)}; }
+  bool Own() const;
+  // A string shorter than its block's characters is followed by another's,
+  // not by a zero: it takes a block of its own before it is handed out.
+  LPCWSTR Terminated() const {
+    return m_length == m_data->used.load(std::memory_order_acquire) ? m_data->chars : Detach();
+  }
+  LPCWSTR Detach() const;
   void Assign(std::wstring_view text);
   // Makes the block this string's own, with room for length characters, and
   // sets that length; the characters before it are kept.
   wchar_t* Reserve(size_t length);
   void Append(std::wstring_view text);
 
-  Data* m_data;
+  mutable Data* m_data;
+  mutable int m_length;
 };

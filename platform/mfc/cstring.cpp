@@ -40,14 +40,14 @@ std::wstring CLibraryFormat(LPCWSTR format) {
 
 CString::Data* CString::EmptyData() {
   // Shared by every empty string and never freed; its count is not kept.
-  static Data empty{{1}, 0, 0, {0}};
+  static Data empty{{1}, {0}, 0, {0}};
   return &empty;
 }
 
 CString::Data* CString::Allocate(size_t capacity) {
   if (capacity > static_cast<size_t>(INT_MAX)) AfxThrowMemoryException();  // lengths are ints
   void* memory = ::operator new(sizeof(Data) + capacity * sizeof(wchar_t));
-  return new (memory) Data{{1}, 0, static_cast<int>(capacity), {0}};
+  return new (memory) Data{{1}, {0}, static_cast<int>(capacity), {0}};
 }
 
 void CString::Release(Data* data) {
@@ -56,20 +56,32 @@ void CString::Release(Data* data) {
   ::operator delete(data);
 }
 
+bool CString::Own() const { return m_data != EmptyData() && m_data->refs.load(std::memory_order_acquire) == 1; }
+
+LPCWSTR CString::Detach() const {
+  Data* fresh = Allocate(static_cast<size_t>(m_length));
+  std::wmemcpy(fresh->chars, m_data->chars, static_cast<size_t>(m_length));
+  fresh->chars[m_length] = 0;
+  fresh->used = m_length;
+  Release(m_data);
+  m_data = fresh;
+  return fresh->chars;
+}
+
 wchar_t* CString::Reserve(size_t length) {
-  Data* data = m_data;
-  bool own = data != EmptyData() && data->refs.load(std::memory_order_acquire) == 1;
-  auto capacity = static_cast<size_t>(data->capacity);
-  if (!own || capacity < length) {
-    // A string of its own grows by half again, so that appending one
-    // character at a time costs the same however long it is.
-    size_t room = own ? std::max(length, std::min<size_t>(INT_MAX, capacity + capacity / 2)) : length;
+  auto capacity = static_cast<size_t>(m_data->capacity);
+  if (!Own() || capacity < length) {
+    // A growing string gets room for half as much again, so that appending
+    // one character at a time costs the same however long it is.
+    bool grows = length > static_cast<size_t>(m_length);
+    size_t room = grows ? std::max(length, std::min<size_t>(INT_MAX, capacity + capacity / 2)) : length;
     Data* fresh = Allocate(room);
-    std::wmemcpy(fresh->chars, data->chars, std::min(static_cast<size_t>(data->length), length));
-    Release(data);
+    std::wmemcpy(fresh->chars, m_data->chars, std::min(static_cast<size_t>(m_length), length));
+    Release(m_data);
     m_data = fresh;
   }
-  m_data->length = static_cast<int>(length);
+  m_length = static_cast<int>(length);
+  m_data->used = m_length;
   m_data->chars[length] = 0;
   return m_data->chars;
 }
@@ -79,33 +91,42 @@ void CString::Assign(std::wstring_view text) {
     Empty();
     return;
   }
-  Data* data = m_data;
-  if (data != EmptyData() && data->refs.load(std::memory_order_acquire) == 1 &&
-      static_cast<size_t>(data->capacity) >= text.size()) {
-    std::wmemmove(data->chars, text.data(), text.size());  // text may be a part of this string
-    data->length = static_cast<int>(text.size());
-    data->chars[text.size()] = 0;
+  if (Own() && static_cast<size_t>(m_data->capacity) >= text.size()) {
+    std::wmemmove(m_data->chars, text.data(), text.size());  // text may be a part of this string
+    Reserve(text.size());
     return;
   }
   Data* fresh = Allocate(text.size());
   std::wmemcpy(fresh->chars, text.data(), text.size());
-  fresh->length = static_cast<int>(text.size());
   fresh->chars[text.size()] = 0;
-  Release(data);  // after the copy: text may be a part of it
+  fresh->used = static_cast<int>(text.size());
+  Release(m_data);  // after the copy: text may be a part of it
   m_data = fresh;
+  m_length = static_cast<int>(text.size());
 }
 
 void CString::Append(std::wstring_view text) {
   if (text.empty()) return;
-  if (text.data() >= m_data->chars && text.data() < m_data->chars + m_data->length) {
-    Append(std::wstring(text));  // a part of this string, whose block may move
+  if (text.data() >= m_data->chars && text.data() < m_data->chars + m_data->capacity) {
+    Append(std::wstring(text));  // a part of this block, which may move
     return;
   }
-  auto old = static_cast<size_t>(m_data->length);
-  std::wmemcpy(Reserve(old + text.size()) + old, text.data(), text.size());
+  auto old = static_cast<size_t>(m_length);
+  size_t length = old + text.size();
+  int end = m_length;
+  // Where this string ends the block's characters, it takes the room after
+  // them even when shared; the others keep their shorter lengths.
+  if (m_data != EmptyData() && length <= static_cast<size_t>(m_data->capacity) &&
+      m_data->used.compare_exchange_strong(end, static_cast<int>(length), std::memory_order_acq_rel)) {
+    std::wmemcpy(m_data->chars + old, text.data(), text.size());
+    m_data->chars[length] = 0;
+    m_length = static_cast<int>(length);
+    return;
+  }
+  std::wmemcpy(Reserve(length) + old, text.data(), text.size());
 }
 
-CString::CString(const CString& other) : m_data(other.m_data) {
+CString::CString(const CString& other) : m_data(other.m_data), m_length(other.m_length) {
   if (m_data != EmptyData()) m_data->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -132,6 +153,7 @@ CString::CString(LPCSTR text, int length) : CString() {
 CString& CString::operator=(const CString& other) {
   Data* old = m_data;
   m_data = other.m_data;
+  m_length = other.m_length;
   if (m_data != EmptyData()) m_data->refs.fetch_add(1, std::memory_order_relaxed);
   Release(old);
   return *this;
@@ -141,7 +163,9 @@ CString& CString::operator=(CString&& other) noexcept {
   if (this != &other) {
     Release(m_data);
     m_data = other.m_data;
+    m_length = other.m_length;
     other.m_data = EmptyData();
+    other.m_length = 0;
   }
   return *this;
 }
@@ -161,6 +185,7 @@ CString& CString::operator=(WCHAR ch) {
 void CString::Empty() {
   Release(m_data);
   m_data = EmptyData();
+  m_length = 0;
 }
 
 CString& CString::operator+=(const CString& text) {
@@ -186,12 +211,16 @@ WCHAR CString::GetAt(int index) const {
 
 void CString::SetAt(int index, WCHAR ch) {
   if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();
-  Reserve(static_cast<size_t>(m_data->length))[index] = ch;
+  Reserve(static_cast<size_t>(m_length))[index] = ch;
 }
 
 int CString::Insert(int index, WCHAR ch) {
   size_t at = static_cast<size_t>(std::clamp(index, 0, GetLength()));
-  auto old = static_cast<size_t>(m_data->length);
+  if (at == static_cast<size_t>(m_length)) {
+    Append(std::wstring_view(&ch, 1));
+    return GetLength();
+  }
+  auto old = static_cast<size_t>(m_length);
   wchar_t* chars = Reserve(old + 1);
   std::wmemmove(chars + at + 1, chars + at, old - at);
   chars[at] = ch;
@@ -202,7 +231,7 @@ int CString::Delete(int index, int count) {
   int first = std::clamp(index, 0, GetLength());
   int removed = std::clamp(count, 0, GetLength() - first);
   if (removed == 0) return GetLength();
-  auto old = static_cast<size_t>(m_data->length);
+  auto old = static_cast<size_t>(m_length);
   wchar_t* chars = Reserve(old);
   std::wmemmove(chars + first, chars + first + removed, old - static_cast<size_t>(first + removed));
   Reserve(old - static_cast<size_t>(removed));
@@ -213,7 +242,7 @@ int CString::Compare(LPCWSTR text) const { return Sign(View().compare(ViewOf(tex
 
 int CString::CompareNoCase(LPCWSTR text) const { return standin::CompareNoCase(View(), ViewOf(text)); }
 
-int CString::Collate(LPCWSTR text) const { return Sign(std::wcscoll(m_data->chars, text == nullptr ? L"" : text)); }
+int CString::Collate(LPCWSTR text) const { return Sign(std::wcscoll(Terminated(), text == nullptr ? L"" : text)); }
 
 int CString::CollateNoCase(LPCWSTR text) const {
   return Sign(std::wcscoll(standin::UpperCase(View()).c_str(), standin::UpperCase(ViewOf(text)).c_str()));
@@ -263,8 +292,8 @@ CString& CString::MakeUpper() {
 int CString::Replace(WCHAR oldCh, WCHAR newCh) {
   auto replaced = static_cast<int>(std::count(View().begin(), View().end(), oldCh));
   if (replaced == 0 || oldCh == newCh) return replaced;
-  wchar_t* chars = Reserve(static_cast<size_t>(m_data->length));
-  std::replace(chars, chars + m_data->length, oldCh, newCh);
+  wchar_t* chars = Reserve(static_cast<size_t>(m_length));
+  std::replace(chars, chars + m_length, oldCh, newCh);
   return replaced;
 }
 

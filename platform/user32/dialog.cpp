@@ -1,4 +1,5 @@
 // Dialogs: creation from their template, the modal run, data exchange.
+#include <standin/modalresult.h>
 #include <standin/resources.h>
 
 #include "../frontends/frontend.h"
@@ -60,6 +61,11 @@ HWND FirstTabStop(HWND dialog) {
   return nullptr;
 }
 
+INT_PTR& LastResult() {
+  static INT_PTR result = 0;
+  return result;
+}
+
 void DetachAll(HWND window) {
   if (window->attached != nullptr) window->attached->m_hWnd = nullptr;
   window->attached = nullptr;
@@ -98,7 +104,7 @@ INT_PTR CDialog::DoModal() {
 
   if (OnInitDialog()) standin::SetFocusTo(FirstTabStop(window.get()));
   if (!window->ended) standin::ActiveFrontEnd().RunModal(window.get());
-  return window->result;
+  return LastResult() = window->result;
 }
 
 void CDialog::EndDialog(int result) {
@@ -106,6 +112,8 @@ void CDialog::EndDialog(int result) {
   m_hWnd->ended = true;
   m_hWnd->result = result;
 }
+
+INT_PTR standin::LastModalResult() { return LastResult(); }
 
 BOOL CDialog::OnInitDialog() {
   UpdateData(FALSE);

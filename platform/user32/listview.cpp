@@ -187,7 +187,9 @@ int CListCtrl::InsertItem(int item, LPCTSTR text) {
 
 int CListCtrl::GetItemCount() const { return IsList(m_hWnd) ? static_cast<int>(m_hWnd->items.size()) : 0; }
 
-BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text) {
+BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text) { return SetItemText(item, subItem, CString(text)); }
+
+BOOL CListCtrl::SetItemText(int item, int subItem, const CString& text) {
   if (!ValidItem(m_hWnd, item) || subItem < 0) return FALSE;
   standin::ListItem& entry = m_hWnd->items[static_cast<size_t>(item)];
   std::vector<CString>& texts = entry.texts;

@@ -1,8 +1,11 @@
 // The registry on a real SQLite file in a temporary folder.
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,20 @@ class Registry : public ::testing::Test {
   TempFolder folder_;
   std::filesystem::path file_ = folder_ / "config/searchreg/registry.sqlite3";
 };
+
+// Waits for the pipe's other end to write a byte.
+void Await(int pipeEnd) {
+  char signal;
+  ASSERT_EQ(read(pipeEnd, &signal, 1), 1);
+}
+
+void Signal(int pipeEnd) { (void)!write(pipeEnd, "x", 1); }
+
+bool ExitedWell(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 TEST_F(Registry, MissingStoreKeyOrValueGivesTheDefault) {
   EXPECT_EQ(Read(L"url"), CString(L"(default)"));
@@ -92,11 +109,7 @@ TEST_F(Registry, TwoProcessesWritingAtOnceKeepBothValues) {
       _exit(host::TakeRegistryWriteError().empty() ? 0 : 1);
     }
   }
-  for (pid_t child : children) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (pid_t child : children) EXPECT_TRUE(ExitedWell(child));
   EXPECT_EQ(Read(L"writer0"), CString(L"19"));
   EXPECT_EQ(Read(L"writer1"), CString(L"19"));
   EXPECT_EQ(Read(L"seed"), CString(L"0"));
@@ -111,13 +124,11 @@ TEST_F(Registry, AWriterKilledMidTransactionLosesOnlyItsOwnWrites) {
     CRegistryBase writer(key, HKEY_CURRENT_USER, 1, 1, 0);
     writer.SetValueString(L"url", L"uncommitted");
     writer.SetValueString(L"comment", L"uncommitted");
-    char signal = 'x';
-    (void)!write(ready[1], &signal, 1);
+    Signal(ready[1]);
     pause();
     _exit(0);
   }
-  char signal;
-  ASSERT_EQ(read(ready[0], &signal, 1), 1);
+  Await(ready[0]);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   EXPECT_EQ(Read(L"url"), CString(L"committed"));
@@ -148,6 +159,129 @@ TEST_F(Registry, AStoreLockedLongerThanTheTimeoutRefusesTheWriteAndKeepsWhatItHa
   sqlite3_close(other);
   Write(L"url", L"accepted");
   EXPECT_EQ(Read(L"url"), CString(L"accepted"));
+}
+
+TEST_F(Registry, AnOpenWriteKeyHoldsNoLock) {
+  // One instance has its values gathered while it shows a message; another
+  // presses OK meanwhile.
+  host::CurrentSettings().registryBusyTimeoutMs = 200;
+  int gathered[2], close[2];
+  ASSERT_EQ(pipe(gathered), 0);
+  ASSERT_EQ(pipe(close), 0);
+  pid_t first = fork();
+  if (first == 0) {
+    {
+      CRegistryBase writer(key, HKEY_CURRENT_USER, 1, 1, 0);
+      writer.SetValueString(L"url", L"first");
+      Signal(gathered[1]);
+      Await(close[0]);
+    }
+    _exit(host::TakeRegistryWriteError().empty() ? 0 : 1);
+  }
+  Await(gathered[0]);
+  {
+    CRegistryBase writer(key, HKEY_CURRENT_USER, 1, 1, 0);
+    writer.SetValueString(L"comment", L"second");
+  }
+  EXPECT_EQ(host::TakeRegistryWriteError(), "");
+  EXPECT_EQ(Read(L"comment"), CString(L"second"));
+  Signal(close[1]);
+  EXPECT_TRUE(ExitedWell(first));
+  EXPECT_EQ(Read(L"url"), CString(L"first"));
+  EXPECT_EQ(Read(L"comment"), CString(L"second"));
+}
+
+TEST_F(Registry, AStoreLockedThroughTheRunCostsOneTimeout) {
+  Write(L"url", L"kept");
+  int locked[2];
+  ASSERT_EQ(pipe(locked), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    // An exclusive lock keeps readers out too, even under WAL.
+    sqlite3* db = nullptr;
+    sqlite3_open(file_.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    Signal(locked[1]);
+    pause();
+    _exit(0);
+  }
+  Await(locked[0]);
+  host::CurrentSettings().registryBusyTimeoutMs = 500;
+  auto started = std::chrono::steady_clock::now();
+  for (const wchar_t* row : {L"url", L"comment", L"title", L"mail", L"owner", L"words"})
+    EXPECT_EQ(Read(row), CString(L"(default)"));
+  Write(L"url", L"refused");
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_LT(seconds, 2.0);  // one wait of half a second, not seven
+  EXPECT_NE(host::TakeRegistryWriteError().find("database is locked"), std::string::npos);
+  EXPECT_EQ(Read(L"url"), CString(L"kept"));
+}
+
+TEST_F(Registry, ManyFirstRunsAtOnceKeepAllTheirValues) {
+  for (int round = 0; round < 10; ++round) {
+    std::filesystem::remove_all(folder_ / "config");
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 24; ++i) {
+      pid_t run = fork();
+      if (run == 0) {
+        ::close(start[1]);
+        char go;
+        (void)!read(start[0], &go, 1);  // all start together, at the pipe's close
+        Write((L"run" + std::to_wstring(i)).c_str(), L"kept");
+        _exit(host::TakeRegistryWriteError().empty() ? 0 : 1);
+      }
+      runs.push_back(run);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t run : runs) EXPECT_TRUE(ExitedWell(run)) << "round " << round;
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(Read((L"run" + std::to_wstring(i)).c_str()), CString(L"kept"));
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(Registry, AStorePathThatIsNotARegularFileIsRefused) {
+  std::filesystem::create_directories(file_.parent_path());
+  const std::pair<const char*, void (*)(const std::filesystem::path&)> cases[] = {
+      {"a FIFO", [](const std::filesystem::path& path) { mkfifo(path.c_str(), 0600); }},
+      {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+      {"a dangling link", [](const std::filesystem::path& path) { std::filesystem::create_symlink("gone", path); }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(file_);
+    make(file_);
+    EXPECT_EQ(Read(L"url"), CString(L"(default)"));
+    Write(L"url", L"refused");
+    EXPECT_EQ(host::TakeRegistryWriteError(), "the registry " + file_.string() + " is not a regular file");
+    EXPECT_FALSE(std::filesystem::exists(file_.parent_path() / "gone"));
+  }
+}
+
+TEST_F(Registry, TheStoreIsTheUsersAlone) {
+  umask(022);
+  Write(L"mail", L"me@example.org");
+  sqlite3* reader = nullptr;  // keeps the WAL and SHM files in place
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "SELECT * FROM registry", nullptr, nullptr, nullptr), SQLITE_OK);
+  Write(L"site", L"https://www.example.org/");
+  for (const std::filesystem::path& folder : {folder_ / "config", folder_ / "config/searchreg"})
+    EXPECT_EQ(ModeBits(folder), 0700u) << folder;
+  for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(ModeBits(file_.string() + suffix), 0600u) << suffix;
+  sqlite3_close(reader);
+}
+
+TEST_F(Registry, TheLastWriteKeyTellsWhetherTheValuesWereStored) {
+  folder_.Write("config/searchreg/registry.sqlite3", "not a database");
+  Write(L"url", L"refused");
+  std::filesystem::remove(file_);
+  Write(L"url", L"stored");
+  EXPECT_EQ(host::TakeRegistryWriteError(), "");
+  EXPECT_EQ(Read(L"url"), CString(L"stored"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // are passed over, nothing hangs, the registry keeps what was committed,
 // and no page is left half-written without a word.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -71,6 +73,71 @@ class Mount {
  private:
   std::filesystem::path where_;
   bool mounted_ = false;
+};
+
+// A program on a terminal of its own, which the test types into.
+class Terminal {
+ public:
+  explicit Terminal(const std::vector<std::string>& args) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      std::vector<char*> argv;
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      setenv("TERM", "xterm", 1);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (pid_ > 0) Wait();
+  }
+
+  void Type(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
+
+  // Reads what the program shows until text has appeared; false when it has
+  // not within 20 seconds or the program ended.
+  bool Shows(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (shown_.find(text) == std::string::npos)
+      if (std::chrono::steady_clock::now() > deadline || ReadSome(100) < 0) return false;
+    return true;
+  }
+
+  // Lets the program end, reading what it still shows; its exit status. A
+  // program silent for 20 seconds is killed.
+  int Wait() {
+    while (ReadSome(20000) > 0) {
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = 0;
+    close(master_);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  // The bytes read within timeoutMs: 0 when none came, -1 once the
+  // program's side is closed.
+  ssize_t ReadSome(int timeoutMs) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) == 0) return 0;
+    char bytes[4096];
+    ssize_t got = read(master_, bytes, sizeof bytes);
+    if (got <= 0) return -1;
+    shown_.append(bytes, static_cast<size_t>(got));
+    return got;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string shown_;
 };
 
 class Reliability : public HostRun {
@@ -226,6 +293,52 @@ TEST_F(Reliability, RegistryThatCannotTakeTheValues) {
   EXPECT_EQ(garbage.status, 1);
   EXPECT_NE(garbage.err.find("file is not a database"), std::string::npos) << garbage.err;
   EXPECT_EQ(ReadFile(registry_), "not a database, a user's notes");
+}
+
+TEST_F(Reliability, CancelAfterAnOkThatWasRefusedIsNoFailure) {
+  AddSite("good.xml", GoodSite("良い"));
+  folder_.Write("registry.sqlite3", "not a database, a user's notes");
+  // The comment is missing: OK shows a message, and the dialog stays.
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\nclick 2\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Messages(run.out), (std::vector<std::string>{"「紹介」が入力されていません。"}));
+  EXPECT_EQ(ReadFile(registry_), "not a database, a user's notes");
+}
+
+TEST_F(Reliability, ASecondRunPressingOkWhileTheFirstShowsAMessageKeepsItsValues) {
+  AddSite("good.xml", GoodSite("良い"));
+  Terminal first({HOST_PROGRAM, "--plugin", PLUGIN_PATH, "--template", (folder_ / "templates").string(), "--output",
+                  (folder_ / "first").string(), "--registry", registry_.string(), "--ui", "tty", "--open-with", "",
+                  "--url", "https://first.example.org/"});
+  ASSERT_TRUE(first.Shows("検索サイト登録"));
+  first.Type("\r");  // OK, with the comment missing
+  ASSERT_TRUE(first.Shows("が入力されていません"));
+  ProgramResult second = Run(fillAndOk);
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(Remembered(), (std::map<std::string, std::string>{
+                              {"url", "https://e.example.org/"}, {"comment", "紹介"}, {"title", "題名"}}));
+  first.Type("\r\x1b");  // closes the message, then cancels
+  EXPECT_EQ(first.Wait(), 0);
+}
+
+TEST_F(Reliability, ARegistryThatIsNotARegularFileIsRefusedBeforeTheDialog) {
+  AddSite("good.xml", GoodSite("良い"));
+  const std::pair<const char*, void (*)(const std::filesystem::path&)> cases[] = {
+      {"a FIFO", [](const std::filesystem::path& path) { mkfifo(path.c_str(), 0600); }},
+      {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(registry_);
+    make(registry_);
+    std::vector<std::string> args = Arguments(folder_.Write("script.txt", fillAndOk));
+    args.insert(args.begin(), {"/usr/bin/timeout", "20"});  // a run that hangs fails here
+    ProgramResult run = RunProgram(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "searchreg-host: the registry " + registry_.string() + " is not a regular file\n");
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST_F(Reliability, RegistryOnAReadOnlyFolder) {

@@ -1,26 +1,18 @@
-// Registry keys on SQLite. A key opened for writing holds one IMMEDIATE
-// transaction, so two processes never interleave their writes; WAL lets
-// readers go on meanwhile. SQL takes values only as bound parameters.
+// Registry keys on SQLite. A key opened for writing gathers its values and
+// stores them in one short IMMEDIATE transaction when it closes, so no lock
+// is held while the user is asked anything; two processes never interleave
+// their writes, and WAL lets readers go on meanwhile. SQL takes values only
+// as bound parameters.
 #include <RegistryBase.h>
 
-#include <filesystem>
 #include <sqlite3.h>
 
 #include <standin/text.h>
 
 #include "HostSettings.h"
+#include "common/RegistryStore.h"
 
 namespace {
-
-const char* const createTable =
-    "CREATE TABLE IF NOT EXISTS registry("
-    "key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, value TEXT NOT NULL, "
-    "PRIMARY KEY(key, name))";
-
-std::string RegistryFile() {
-  const std::string& file = host::CurrentSettings().registryFile;
-  return file.empty() ? host::DefaultRegistryFile() : file;
-}
 
 // A statement that finalizes itself.
 class Statement {
@@ -45,70 +37,65 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
+std::string Utf8(LPCTSTR text) { return standin::EncodeUtf8(text == nullptr ? L"" : text); }
+
+// Names match as the table's NOCASE collation matches them.
+bool SameName(const std::string& a, const std::string& b) { return sqlite3_stricmp(a.c_str(), b.c_str()) == 0; }
+
 }  // namespace
 
 CRegistryBase::CRegistryBase(LPCTSTR keyPath, HKEY root, int writeAccess, int, int)
-    : key_(standin::EncodeUtf8(keyPath == nullptr ? L"" : keyPath)), writable_(writeAccess == 1) {
+    : key_(Utf8(keyPath)), writable_(writeAccess == 1) {
   if (root != HKEY_CURRENT_USER) {
     Fail("only HKEY_CURRENT_USER is kept");
     return;
   }
-  std::string file = RegistryFile();
-  std::error_code error;
-  if (!writable_) {
-    if (!std::filesystem::exists(file, error)) return;  // nothing stored yet
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) Fail("cannot open");
-    if (db_ != nullptr) sqlite3_busy_timeout(db_, host::CurrentSettings().registryBusyTimeoutMs);
-    return;
-  }
-  std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    Fail("cannot open");
-    return;
-  }
-  sqlite3_busy_timeout(db_, host::CurrentSettings().registryBusyTimeoutMs);
-  if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db_, createTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    Fail("cannot open for writing");
+  db_ = host::OpenStoreToRead();
 }
 
 CRegistryBase::~CRegistryBase() {
-  if (db_ != nullptr && writable_ && !failed_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    Fail("cannot store");
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
   sqlite3_close_v2(db_);
+  if (writable_ && !failed_ && !pending_.empty()) host::ReportRegistryWrite(Store());
 }
 
 CString CRegistryBase::GetValueString(LPCTSTR name, LPCTSTR defaultValue, int) {
-  if (db_ == nullptr || failed_) return defaultValue;
+  if (failed_) return defaultValue;
+  std::string wanted = Utf8(name);
+  for (auto written = pending_.rbegin(); written != pending_.rend(); ++written)
+    if (SameName(written->first, wanted)) return standin::DecodeUtf8(written->second).c_str();
+  if (db_ == nullptr) return defaultValue;
   Statement select(db_, "SELECT value FROM registry WHERE key = ?1 AND name = ?2");
-  if (!select.Bind(1, key_) || !select.Bind(2, standin::EncodeUtf8(name == nullptr ? L"" : name)) ||
-      select.Step() != SQLITE_ROW)
-    return defaultValue;
+  if (!select.Bind(1, key_) || !select.Bind(2, wanted) || select.Step() != SQLITE_ROW) return defaultValue;
   return standin::DecodeUtf8(select.Column(0)).c_str();
 }
 
 void CRegistryBase::SetValueString(LPCTSTR name, LPCTSTR value) {
-  if (failed_) return;
-  if (!writable_ || db_ == nullptr) {
-    Fail("the key was not opened for writing");
-    return;
+  if (failed_ || !writable_) return;
+  pending_.emplace_back(Utf8(name), Utf8(value));
+}
+
+std::string CRegistryBase::Store() {
+  std::string error;
+  sqlite3* db = host::OpenStoreToWrite(error);
+  if (db == nullptr) return error;
+  bool stored = host::ExecWaiting(db, "BEGIN IMMEDIATE") == SQLITE_OK;
+  for (size_t i = 0; stored && i < pending_.size(); ++i) {
+    Statement upsert(db,
+                     "INSERT INTO registry(key, name, value) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value");
+    stored = upsert.Bind(1, key_) && upsert.Bind(2, pending_[i].first) && upsert.Bind(3, pending_[i].second) &&
+             upsert.Step() == SQLITE_DONE;
   }
-  Statement upsert(db_,
-                   "INSERT INTO registry(key, name, value) VALUES(?1, ?2, ?3) "
-                   "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value");
-  if (!upsert.Bind(1, key_) || !upsert.Bind(2, standin::EncodeUtf8(name == nullptr ? L"" : name)) ||
-      !upsert.Bind(3, standin::EncodeUtf8(value == nullptr ? L"" : value)) || upsert.Step() != SQLITE_DONE)
-    Fail("cannot write");
+  stored = stored && host::ExecWaiting(db, "COMMIT") == SQLITE_OK;
+  if (!stored) {
+    error = "cannot store into the registry " + host::RegistryFile() + ": " + sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(db);
+  return error;
 }
 
 void CRegistryBase::Fail(const char* what) {
   failed_ = true;
-  std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "";
-  if (writable_)
-    host::ReportRegistryWriteError(std::string(what) + " the registry " + RegistryFile() +
-                                   (reason.empty() ? "" : ": ") + reason);
+  if (writable_) host::ReportRegistryWrite(std::string(what) + ": the registry " + host::RegistryFile());
 }

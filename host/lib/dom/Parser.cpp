@@ -50,23 +50,21 @@ const int xmlOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOENT | X
 const int htmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
 
-// Named as the encoding, UTF-8 goes through libxml2's converter, a copy of
-// every byte; switched to, it is read as it is.
+// One parser context per thread, reset for each document: making one costs
+// as much as parsing a small definition file.
+const int keptNames = 10000;
+
 xmlDoc* ReadXml(std::string_view xml) {
-  xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()));
+  thread_local std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> kept(xmlNewParserCtxt(), xmlFreeParserCtxt);
+  xmlParserCtxtPtr context = kept.get();
   if (context == nullptr) return nullptr;
-  xmlCtxtUseOptions(context, xmlOptions);
-  xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
-  xmlParseDocument(context);
-  xmlDoc* parsed = context->myDoc;
-  context->myDoc = nullptr;
-  // As xmlReadMemory: a document that is not well formed only in recovery.
-  if (parsed != nullptr && !context->wellFormed && !context->recovery) {
-    xmlFreeDoc(parsed);
-    parsed = nullptr;
-  }
-  xmlFreeParserCtxt(context);
-  return parsed;
+  // Named, UTF-8 would go through libxml2's converter; found by the
+  // document's first bytes, as UTF-8 text always is, it is read as it is.
+  xmlDoc* parsed = xmlCtxtReadMemory(context, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, xmlOptions);
+  // The context's dictionary keeps every name it has seen: one that has
+  // seen many documents of many names is replaced.
+  if (xmlDictSize(context->dict) > keptNames) kept.reset(xmlNewParserCtxt());
+  return parsed;  // recovery keeps what a document that is not well formed holds
 }
 
 std::wstring Wide(const xmlChar* text) {

@@ -126,14 +126,23 @@ TEST(CString, GrowsFromItsOwnTextAndCharacterByCharacter) {
   text = static_cast<LPCWSTR>(text) + 2;
   EXPECT_EQ(text, CString(L"abbab"));
   CString typed;
+  CString snapshot;
   std::wstring expected;
   for (int i = 0; i < 1000; ++i) {
     CString before = typed;
     typed.Insert(typed.GetLength(), static_cast<WCHAR>(L'a' + i % 26));
     expected += static_cast<wchar_t>(L'a' + i % 26);
     EXPECT_EQ(before.GetLength(), i);
+    if (i == 500) snapshot = typed;
   }
   EXPECT_STREQ(static_cast<LPCWSTR>(typed), expected.c_str());
+  EXPECT_STREQ(static_cast<LPCWSTR>(snapshot), expected.substr(0, 501).c_str());
+  CString left = snapshot;
+  CString right = snapshot;
+  left += L'<';
+  right += L'>';
+  EXPECT_EQ(left, CString(expected.substr(0, 501).c_str()) + L'<');
+  EXPECT_EQ(right, CString(expected.substr(0, 501).c_str()) + L'>');
   typed.Delete(0, 999);
   EXPECT_STREQ(static_cast<LPCWSTR>(typed), L"l");
 }

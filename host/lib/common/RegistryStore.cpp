@@ -1,0 +1,128 @@
+#include "RegistryStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "HostSettings.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const createTable =
+    "CREATE TABLE IF NOT EXISTS registry("
+    "key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, value TEXT NOT NULL, "
+    "PRIMARY KEY(key, name))";
+
+// Every wait of the run for another process's lock draws on one timeout, so
+// a store that stays locked costs it once, not once per key or row.
+Clock::duration& Waited() {
+  static Clock::duration waited{};
+  return waited;
+}
+
+bool WaitALittle() {
+  Clock::duration left = std::chrono::milliseconds(CurrentSettings().registryBusyTimeoutMs) - Waited();
+  if (left <= Clock::duration::zero()) return false;
+  Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(5)));
+  Waited() += Clock::now() - start;
+  return true;
+}
+
+int OnBusy(void*, int) { return WaitALittle() ? 1 : 0; }
+
+std::string Reason(sqlite3* db) { return db == nullptr ? "out of memory" : sqlite3_errmsg(db); }
+
+// The connection, or nullptr with the reason.
+sqlite3* Open(const std::string& file, int flags, std::string& reason) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+    sqlite3_busy_handler(db, OnBusy, nullptr);
+    return db;
+  }
+  reason = Reason(db);
+  sqlite3_close_v2(db);
+  return nullptr;
+}
+
+bool CreateFolder(const std::filesystem::path& folder, std::string& error) {
+  std::error_code notThere;
+  if (folder.empty() || std::filesystem::is_directory(folder, notThere)) return true;
+  if (!CreateFolder(folder.parent_path(), error)) return false;
+  if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  error = "cannot create the folder " + folder.string() + " of the registry: " + std::strerror(errno);
+  return false;
+}
+
+// SQLite gives the WAL and SHM files the database's mode.
+bool CreateFile(const std::string& file, std::string& error) {
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    close(fd);
+    return true;
+  }
+  if (errno == EEXIST) return true;  // there already, or another run created it meanwhile
+  error = "cannot create the registry " + file + ": " + std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+std::string RegistryFile() {
+  const std::string& file = CurrentSettings().registryFile;
+  return file.empty() ? DefaultRegistryFile() : file;
+}
+
+std::string RegistryFileRefusal(const std::string& file) {
+  std::string refusal = "the registry " + file + " is not a regular file";
+  struct stat status;
+  if (stat(file.c_str(), &status) == 0) return S_ISREG(status.st_mode) ? "" : refusal;
+  // Nothing there is a store still to be made (or another run has just made
+  // it); a link to nothing is not.
+  return lstat(file.c_str(), &status) != 0 || S_ISREG(status.st_mode) ? "" : refusal;
+}
+
+sqlite3* OpenStoreToRead() {
+  std::string file = RegistryFile();
+  std::error_code notThere;
+  if (!RegistryFileRefusal(file).empty() || !std::filesystem::exists(file, notThere)) return nullptr;
+  std::string unreadable;
+  return Open(file, SQLITE_OPEN_READONLY, unreadable);
+}
+
+sqlite3* OpenStoreToWrite(std::string& error) {
+  std::string file = RegistryFile();
+  error = RegistryFileRefusal(file);
+  if (!error.empty() || !CreateFolder(std::filesystem::path(file).parent_path(), error) || !CreateFile(file, error))
+    return nullptr;
+  std::string reason;
+  sqlite3* db = Open(file, SQLITE_OPEN_READWRITE, reason);
+  if (db != nullptr && ExecWaiting(db, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
+      ExecWaiting(db, createTable) == SQLITE_OK)
+    return db;
+  error = "cannot open the registry " + file + " for writing: " + (db == nullptr ? reason : Reason(db));
+  sqlite3_close_v2(db);
+  return nullptr;
+}
+
+// PRAGMA journal_mode=WAL answers busy without calling the busy handler while
+// several processes open a new store at once.
+int ExecWaiting(sqlite3* db, const char* sql) {
+  int status;
+  while ((status = sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) == SQLITE_BUSY && WaitALittle()) {
+  }
+  return status;
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// The registry's SQLite file: where it lives, whether it can hold the store,
+// and opening it so that a run waits for other processes' locks only so long.
+#pragma once
+
+#include <string>
+
+#include <HostApi.h>
+
+struct sqlite3;
+
+namespace host {
+
+// The file the host program set, or the per-user default.
+HOST_API std::string RegistryFile();
+
+// Why file cannot hold the store, empty when it can: it must be a regular
+// file (through links) or nothing yet. Opening a FIFO would block the run.
+HOST_API std::string RegistryFileRefusal(const std::string& file);
+
+// Opens the store to read; nullptr when nothing stored can be read, and the
+// reads give the defaults.
+sqlite3* OpenStoreToRead();
+
+// Opens the store to write, in WAL mode and with its table, creating its
+// folder (0700) and file (0600) when missing: they hold the user's details.
+// nullptr, with the error, when it cannot.
+sqlite3* OpenStoreToWrite(std::string& error);
+
+// Runs sql, retrying while another process holds the store, within the
+// run's wait.
+int ExecWaiting(sqlite3* db, const char* sql);
+
+}  // namespace host
