@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,14 @@ void Await(int pipeEnd) {
 }
 
 void Signal(int pipeEnd) { (void)!write(pipeEnd, "x", 1); }
+
+// Ends a child process once its writes are done: status 0 when all were
+// stored, else 1 with the reason on standard error.
+[[noreturn]] void ExitWithWriteError() {
+  std::string error = host::TakeRegistryWriteError();
+  if (!error.empty()) std::fprintf(stderr, "process %d: %s\n", static_cast<int>(getpid()), error.c_str());
+  _exit(error.empty() ? 0 : 1);
+}
 
 bool ExitedWell(pid_t child) {
   int status = 0;
@@ -198,7 +208,7 @@ TEST_F(Registry, TwoProcessesWritingAtOnceKeepBothValues) {
         writer.SetValueString((L"writer" + std::to_wstring(i)).c_str(), std::to_wstring(round).c_str());
         usleep(1000);
       }
-      _exit(host::TakeRegistryWriteError().empty() ? 0 : 1);
+      ExitWithWriteError();
     }
   }
   for (pid_t child : children) EXPECT_TRUE(ExitedWell(child));
@@ -268,7 +278,7 @@ TEST_F(Registry, AnOpenWriteKeyHoldsNoLock) {
       Signal(gathered[1]);
       Await(close[0]);
     }
-    _exit(host::TakeRegistryWriteError().empty() ? 0 : 1);
+    ExitWithWriteError();
   }
   Await(gathered[0]);
   {
@@ -324,7 +334,7 @@ TEST_F(Registry, ManyFirstRunsAtOnceKeepAllTheirValues) {
         char go;
         (void)!read(start[0], &go, 1);  // all start together, at the pipe's close
         Write((L"run" + std::to_wstring(i)).c_str(), L"kept");
-        _exit(host::TakeRegistryWriteError().empty() ? 0 : 1);
+        ExitWithWriteError();
       }
       runs.push_back(run);
     }
