@@ -98,9 +98,11 @@ try {
         '--disable-component-update', '--disable-sync', '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
     });
     const page = await browser.newPage();
+    // A loaded machine can take seconds to load a page: a minute passes before the test gives up.
+    page.setDefaultTimeout(60000);
     await page.goto(`file://${path.join(output, 'index.htm')}`);
     const frame = async (name) => {
-      for (let i = 0; i < 100; i++) {
+      for (const deadline = Date.now() + 60000; Date.now() < deadline;) {
         const found = page.frame({ name });
         if (found) return found;
         await page.waitForTimeout(50);

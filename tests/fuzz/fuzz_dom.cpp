@@ -3,8 +3,10 @@
 // text that sits where HTML allows none (inside HEAD, say) each time it
 // parses, so there the second parse must keep every element with its
 // attributes, in document order, but those the parser implies (HTML, HEAD,
-// BODY, P) and those whose names it would read as text. The first byte
-// picks HTML or XML.
+// BODY, P), those whose names it would read as text, and those inside SCRIPT
+// or STYLE, whose content it reads as text (the first parse can put elements
+// there: libxml2 drops the prefix of "<x:script>" after it has read the tag
+// as an ordinary one). The first byte picks HTML or XML.
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,18 +20,18 @@ struct Parsed {
   std::wstring elements;  // names and attributes in document order
 };
 
-void Walk(const Node* node, Parsed& parsed) {
+void Walk(const Node* node, Parsed& parsed, bool inRawText = false) {
   for (const Node* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     const auto* element = dynamic_cast<const Element*>(child);
     std::wstring name = element != nullptr ? element->getNodeName() : L"";
     bool implied = name == L"HTML" || name == L"HEAD" || name == L"BODY" || name == L"P";
     bool named = !name.empty() && name[0] >= L'A' && name[0] <= L'Z' && name.find(L':') == std::wstring::npos;
-    if (element != nullptr && !implied && named) {
+    if (element != nullptr && !implied && named && !inRawText) {
       parsed.elements += L"<" + name;
       for (const auto& [attribute, value] : element->attributes())
         parsed.elements += L" " + standin::DecodeUtf8(std::string(attribute) + "=" + std::string(value));
     }
-    Walk(child, parsed);
+    Walk(child, parsed, inRawText || name == L"SCRIPT" || name == L"STYLE");
   }
 }
 

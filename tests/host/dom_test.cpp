@@ -238,6 +238,27 @@ TEST(Dom, HtmlNamesUpperAttributesLowerCommentsAndDoctypeKept) {
   EXPECT_EQ(doc->getBODYElement(nullptr, true)->getAttribute(L"ONLOAD"), L"go()");
 }
 
+TEST(Dom, ScriptAndStyleAreWrittenAsTheTextTheyHold) {
+  // libxml2 drops a tag's prefix after reading it as an ordinary tag, so
+  // these hold elements, whose tags HTML would read as the script's text.
+  struct Case {
+    const wchar_t* page;
+    const wchar_t* markup;
+  };
+  const Case cases[] = {
+      {L"<x:script>a<r>b</r>c</x:script>", L"<HTML><BODY><SCRIPT>abc</SCRIPT></BODY></HTML>\n"},
+      {L"<y:style>p<b>{}</b></y:style>", L"<HTML><BODY><STYLE>p{}</STYLE></BODY></HTML>\n"},
+      {L"<g:script><table><script></table><r>", L"<HTML><BODY><SCRIPT></SCRIPT></BODY></HTML>\n"},
+      {L"<x:script>&lt;/scr<b>ipt></b></x:script>", L"<HTML><BODY><SCRIPT>&lt;/script&gt;</SCRIPT></BODY></HTML>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.page);
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.page);
+    Doc again(c.markup);
+    EXPECT_EQ(again->getMarkup(), c.markup) << standin::EncodeUtf8(c.page);
+  }
+}
+
 TEST(Dom, ExternalEntitiesAreNotExpanded) {
   TempFolder folder;
   std::filesystem::path secret = folder.Write("secret.txt", "TOP-SECRET");

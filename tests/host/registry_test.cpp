@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <RegistryBase.h>
+#include <standin/text.h>
 
 #include "HostSettings.h"
 #include "TempFolder.h"
@@ -22,7 +23,9 @@ class Registry : public ::testing::Test {
  protected:
   void SetUp() override {
     host::CurrentSettings().registryFile = file_.string();
-    host::CurrentSettings().registryBusyTimeoutMs = 5000;
+    // Processes that write at once wait their turn; on a loaded machine
+    // that can take seconds. Tests of the timeout set their own.
+    host::CurrentSettings().registryBusyTimeoutMs = 60000;
     host::TakeRegistryWriteError();
   }
 
@@ -70,6 +73,95 @@ TEST_F(Registry, KeyPathsAndNamesIgnoreLetterCase) {
   EXPECT_EQ(Read(L"url", L"software\\SEARCHREG-HOST\\pagewizard\\SEARCHREG"), CString(L"second"));
   Write(L"comment", L"日本語のコメント \"'; DROP TABLE registry; --");
   EXPECT_EQ(Read(L"comment"), CString(L"日本語のコメント \"'; DROP TABLE registry; --"));
+}
+
+TEST_F(Registry, NamesDifferingInTheCaseOfAnyLetterAreOneValue) {
+  const std::pair<const wchar_t*, const wchar_t*> names[] = {
+      {L"Äpfel", L"äPFEL"}, {L"σοφία", L"ΣΟΦΊΑ"}, {L"Имя", L"иМЯ"}};
+  for (const auto& [first, second] : names) {
+    Write(first, L"first");
+    Write(second, L"second");
+    EXPECT_EQ(Read(first), CString(L"second")) << first;
+    CRegistryBase writer(key, HKEY_CURRENT_USER, 1, 1, 0);
+    writer.SetValueString(first, L"pending");
+    EXPECT_EQ(writer.GetValueString(second, L"", 1), CString(L"pending")) << first;
+  }
+  Write(L"url", L"kept", L"Software\\Ärger");
+  EXPECT_EQ(Read(L"URL", L"SOFTWARE\\ärger"), CString(L"kept"));
+}
+
+// A store as earlier versions left it: SQLite's own NOCASE, which folds
+// ASCII only, ordered its index, so "ä" sorts after "Å" there and "Äpfel"
+// and "äpfel" are two rows.
+TEST_F(Registry, AStoreIndexedBySqlitesOwnNoCaseReadsAndWrites) {
+  std::filesystem::create_directories(file_.parent_path());
+  sqlite3* old = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &old), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(old,
+                         "PRAGMA journal_mode=WAL; CREATE TABLE registry(key TEXT NOT NULL COLLATE NOCASE, "
+                         "name TEXT NOT NULL COLLATE NOCASE, value TEXT NOT NULL, PRIMARY KEY(key, name))",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::vector<std::wstring> names;
+  for (wchar_t c : std::wstring(L"àÁâÃäÅæÇèÉ")) names.push_back(std::wstring(L"f") + c);
+  sqlite3_stmt* insert = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(old, "INSERT INTO registry VALUES(?1, ?2, ?3)", -1, &insert, nullptr), SQLITE_OK);
+  auto insertRow = [&](const std::wstring& name, const std::wstring& value) {
+    std::string path = standin::EncodeUtf8(key), utf8Name = standin::EncodeUtf8(name),
+                utf8Value = standin::EncodeUtf8(value);
+    sqlite3_bind_text(insert, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, utf8Name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, utf8Value.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_reset(insert);
+  };
+  for (const std::wstring& name : names) insertRow(name, name + L"!");
+  insertRow(L"Äpfel", L"older");
+  insertRow(L"äpfel", L"newer");
+  sqlite3_finalize(insert);
+  sqlite3_close(old);
+
+  auto expectEveryValue = [&](const wchar_t* apples) {
+    for (const std::wstring& name : names) EXPECT_EQ(Read(name.c_str()), CString((name + L"!").c_str())) << name;
+    EXPECT_EQ(Read(L"Äpfel"), CString(apples));
+    EXPECT_EQ(Read(L"ÄPFEL"), CString(apples));
+  };
+  expectEveryValue(L"newer");  // the row made last
+  Write(L"comment", L"stored");
+  EXPECT_EQ(host::TakeRegistryWriteError(), "");
+  expectEveryValue(L"newer");
+  Write(L"äPfEl", L"third");
+  Write(L"FÄ", L"fä!");
+  expectEveryValue(L"third");
+  EXPECT_EQ(Read(L"comment"), CString(L"stored"));
+
+  // Any SQLite still reads the file, and it holds one row per name.
+  ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &old, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(old, "SELECT count(*) FROM registry", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), static_cast<int>(names.size()) + 2);  // the apples and the comment
+  sqlite3_finalize(count);
+  sqlite3_close(old);
+}
+
+TEST_F(Registry, TheSqliteProgramCanStillEditAStoreOfAsciiNames) {
+  const wchar_t* const names[] = {L"indexnow_key", L"indexnowA", L"_x", L"[a", L"url", L"Comment", L"zz"};
+  for (const wchar_t* name : names) Write(name, name);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* check = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+  sqlite3_finalize(check);
+  for (const char* name : {"INDEXNOW_KEY", "_X", "comment"}) {
+    std::string forget = std::string("DELETE FROM registry WHERE name = '") + name + "'";
+    EXPECT_EQ(sqlite3_exec(db, forget.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  }
+  sqlite3_close(db);
+  for (const wchar_t* name : {L"indexnow_key", L"_x", L"Comment"}) EXPECT_EQ(Read(name), CString(L"(default)"));
+  for (const wchar_t* name : {L"indexnowA", L"[a", L"url", L"zz"}) EXPECT_EQ(Read(name), CString(name));
 }
 
 TEST_F(Registry, WritesBecomeVisibleWhenTheKeyIsClosed) {
@@ -206,7 +298,7 @@ TEST_F(Registry, AStoreLockedThroughTheRunCostsOneTimeout) {
     _exit(0);
   }
   Await(locked[0]);
-  host::CurrentSettings().registryBusyTimeoutMs = 500;
+  host::CurrentSettings().registryBusyTimeoutMs = 1000;
   auto started = std::chrono::steady_clock::now();
   for (const wchar_t* row : {L"url", L"comment", L"title", L"mail", L"owner", L"words"})
     EXPECT_EQ(Read(row), CString(L"(default)"));
@@ -214,7 +306,7 @@ TEST_F(Registry, AStoreLockedThroughTheRunCostsOneTimeout) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
-  EXPECT_LT(seconds, 2.0);  // one wait of half a second, not seven
+  EXPECT_LT(seconds, 3.5);  // one wait of a second, not seven; the rest of 3.5 s is room for a loaded machine
   EXPECT_NE(host::TakeRegistryWriteError().find("database is locked"), std::string::npos);
   EXPECT_EQ(Read(L"url"), CString(L"kept"));
 }

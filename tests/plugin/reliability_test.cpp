@@ -108,14 +108,22 @@ class Terminal {
   }
 
   // Lets the program end, reading what it still shows; its exit status. A
-  // program silent for 20 seconds is killed.
+  // program silent for 20 seconds, or still there 20 seconds after its
+  // terminal closed, is killed.
   int Wait() {
     while (ReadSome(20000) > 0) {
     }
+    // The terminal closes as the program exits, a moment before it can be
+    // waited for.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      usleep(10000);
     }
     pid_ = 0;
     close(master_);

@@ -24,6 +24,14 @@ TEST_F(HostRun, OneRowPerVisibleNameTheFirstSiteDeciding) {
   EXPECT_EQ(Control(again.out, 24017).second, "");
 }
 
+TEST_F(HostRun, ARememberedValueFillsNamesDifferingInTheCaseOfAnyLetter) {
+  AddSite("a.xml", Site("A", Param("ärger", "Ärger") + Param("σοφία", "Sophia")));
+  Remember({{"ÄRGER", "gemerkt"}, {"ΣΟΦΊΑ", "weise"}});
+  ProgramResult run = Run("dump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(DumpRows(run.out), (Rows{{"Ärger", "gemerkt", ""}, {"Sophia", "weise", "selected"}}));
+}
+
 TEST_F(HostRun, ScriptOutputEscapesEveryControlCharacter) {
   AddSite("a.xml", Site("A", Param("url", "a&#13;b&#x7f;c&#x85;d\\e&#9;f") + Param("title", "T")));
   ProgramResult run = Run("select 1\ntype x\\ny\ndump\n");

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <standin/lettercase.h>
 #include <standin/text.h>
 
 #include "HostSettings.h"
@@ -39,9 +40,6 @@ class Statement {
 
 std::string Utf8(LPCTSTR text) { return standin::EncodeUtf8(text == nullptr ? L"" : text); }
 
-// Names match as the table's NOCASE collation matches them.
-bool SameName(const std::string& a, const std::string& b) { return sqlite3_stricmp(a.c_str(), b.c_str()) == 0; }
-
 }  // namespace
 
 CRegistryBase::CRegistryBase(LPCTSTR keyPath, HKEY root, int writeAccess, int, int)
@@ -62,9 +60,14 @@ CString CRegistryBase::GetValueString(LPCTSTR name, LPCTSTR defaultValue, int) {
   if (failed_) return defaultValue;
   std::string wanted = Utf8(name);
   for (auto written = pending_.rbegin(); written != pending_.rend(); ++written)
-    if (SameName(written->first, wanted)) return standin::DecodeUtf8(written->second).c_str();
+    if (standin::EqualNoCaseUtf8(written->first, wanted)) return standin::DecodeUtf8(written->second).c_str();
   if (db_ == nullptr) return defaultValue;
-  Statement select(db_, "SELECT value FROM registry WHERE key = ?1 AND name = ?2");
+  // Past the index, which a store not written since names fold by the case
+  // rule (or edited by another SQLite program) may keep in SQLite's own
+  // NOCASE order; the table is a handful of rows. Of names that fold to one
+  // there, the row made last counts, as the store's rewrite keeps it.
+  Statement select(db_,
+                   "SELECT value FROM registry NOT INDEXED WHERE key = ?1 AND name = ?2 ORDER BY rowid DESC LIMIT 1");
   if (!select.Bind(1, key_) || !select.Bind(2, wanted) || select.Step() != SQLITE_ROW) return defaultValue;
   return standin::DecodeUtf8(select.Column(0)).c_str();
 }
@@ -78,7 +81,7 @@ std::string CRegistryBase::Store() {
   std::string error;
   sqlite3* db = host::OpenStoreToWrite(error);
   if (db == nullptr) return error;
-  bool stored = host::ExecWaiting(db, "BEGIN IMMEDIATE") == SQLITE_OK;
+  bool stored = host::BeginStoring(db);
   for (size_t i = 0; stored && i < pending_.size(); ++i) {
     Statement upsert(db,
                      "INSERT INTO registry(key, name, value) VALUES(?1, ?2, ?3) "

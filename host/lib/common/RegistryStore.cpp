@@ -10,7 +10,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <thread>
+
+#include <standin/lettercase.h>
+#include <standin/text.h>
 
 #include "HostSettings.h"
 
@@ -23,6 +27,20 @@ const char* const createTable =
     "CREATE TABLE IF NOT EXISTS registry("
     "key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, value TEXT NOT NULL, "
     "PRIMARY KEY(key, name))";
+
+// The user_version of a store whose index is in CompareNames' order.
+const int orderedByTheCaseRule = 1;
+
+// Puts a store indexed by SQLite's own NOCASE in CompareNames' order. Where
+// names hold lower-case letters beyond ASCII, its index can be neither
+// searched nor have a row deleted in that order, so the rows are taken out
+// whole and put back. Names that now fold to one keep the row made last, as
+// reads choose it.
+const char* const reorder =
+    "CREATE TEMP TABLE kept AS SELECT key, name, value FROM registry ORDER BY rowid; "
+    "DELETE FROM registry; "
+    "INSERT OR REPLACE INTO registry(key, name, value) SELECT key, name, value FROM kept ORDER BY rowid; "
+    "DROP TABLE kept";
 
 // Every wait of the run for another process's lock draws on one timeout, so
 // a store that stays locked costs it once, not once per key or row.
@@ -42,12 +60,37 @@ bool WaitALittle() {
 
 int OnBusy(void*, int) { return WaitALittle() ? 1 : 0; }
 
+// A letter's place in the store's order: its upper-case letter under the
+// case rule, an ASCII one taken as lower case as SQLite's NOCASE takes it.
+wchar_t PlaceInOrder(wchar_t ch) {
+  wchar_t upper = standin::UpperCase(ch);
+  return upper >= L'A' && upper <= L'Z' ? static_cast<wchar_t>(upper - L'A' + L'a') : upper;
+}
+
+// Names equal under the case rule are one; otherwise the order is SQLite's
+// own NOCASE order wherever the two rules agree on equality (names without
+// lower-case letters beyond ASCII), so that the sqlite3 program still finds
+// its way in the store.
+int CompareNames(void*, int sizeA, const void* a, int sizeB, const void* b) {
+  std::wstring x = standin::DecodeUtf8(std::string_view(static_cast<const char*>(a), static_cast<size_t>(sizeA)));
+  std::wstring y = standin::DecodeUtf8(std::string_view(static_cast<const char*>(b), static_cast<size_t>(sizeB)));
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    wchar_t p = PlaceInOrder(x[i]);
+    wchar_t q = PlaceInOrder(y[i]);
+    if (p != q) return p < q ? -1 : 1;
+  }
+  return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
+}
+
 std::string Reason(sqlite3* db) { return db == nullptr ? "out of memory" : sqlite3_errmsg(db); }
 
-// The connection, or nullptr with the reason.
+// The connection, or nullptr with the reason. Its NOCASE is the case rule
+// (SQLite's own folds ASCII only); the schema keeps the name NOCASE so that
+// any SQLite still opens the file.
 sqlite3* Open(const std::string& file, int flags, std::string& reason) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK &&
+      sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNames) == SQLITE_OK) {
     sqlite3_busy_handler(db, OnBusy, nullptr);
     return db;
   }
@@ -123,6 +166,17 @@ int ExecWaiting(sqlite3* db, const char* sql) {
   while ((status = sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) == SQLITE_BUSY && WaitALittle()) {
   }
   return status;
+}
+
+bool BeginStoring(sqlite3* db) {
+  if (ExecWaiting(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+  sqlite3_stmt* version = nullptr;
+  bool ordered = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
+                 sqlite3_step(version) == SQLITE_ROW && sqlite3_column_int(version, 0) >= orderedByTheCaseRule;
+  sqlite3_finalize(version);
+  if (ordered) return true;
+  std::string markOrdered = "; PRAGMA user_version = " + std::to_string(orderedByTheCaseRule);
+  return sqlite3_exec(db, (reorder + markOrdered).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace host

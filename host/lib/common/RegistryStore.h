@@ -30,4 +30,8 @@ sqlite3* OpenStoreToWrite(std::string& error);
 // run's wait.
 int ExecWaiting(sqlite3* db, const char* sql);
 
+// Begins the write transaction, first putting a store made before names
+// folded by the case rule in that rule's order; false when it cannot.
+bool BeginStoring(sqlite3* db);
+
 }  // namespace host

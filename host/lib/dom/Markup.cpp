@@ -22,10 +22,9 @@ bool IsVoidElement(std::string_view name) {
 
 std::string_view TagOf(const Node& node) { return static_cast<const Element&>(node).tagNameUtf8(); }
 
-bool IsRawTextParent(const Node* node) {
-  const Node* parent = node->getParentNode();
-  return parent != nullptr && parent->getNodeType() == Node::ELEMENT_NODE &&
-         (standin::EqualNoCaseUtf8(TagOf(*parent), "SCRIPT") || standin::EqualNoCaseUtf8(TagOf(*parent), "STYLE"));
+bool IsRawTextElement(const Element& element) {
+  return standin::EqualNoCaseUtf8(element.tagNameUtf8(), "SCRIPT") ||
+         standin::EqualNoCaseUtf8(element.tagNameUtf8(), "STYLE");
 }
 
 // What a character is written as, null when as itself.
@@ -133,20 +132,28 @@ class Writer {
       out_ += L'"';
     }
     out_ += empty && !html_ ? L"/>" : L">";
+    if (html_ && !empty && IsRawTextElement(element)) {
+      WriteRawText(element);
+      return false;
+    }
     return !empty;
   }
 
-  void WriteText(const Text& text) {
-    // Script and style content is raw text in HTML: escaping it would change
-    // the script. It ends only at its own end tag, which raw text cannot hold.
-    if (html_ && IsRawTextParent(&text)) {
-      std::wstring data = text.getTextData();
-      if (!HoldsEndTag(data, text.getParentNode()->getNodeName())) {
-        for (wchar_t c : data) out_ += c == L'\0' ? L'\xFFFD' : c;
-        return;
-      }
+  void WriteText(const Text& text) { EscapeUtf8(text.dataUtf8(), false, out_); }
+
+  // Script and style content is raw text in HTML: escaping it would change
+  // the script. HTML reads tags there as text, so the element is written as
+  // the text it holds (recovery can put elements in it, whose end tags would
+  // end it early). It ends only at its own end tag, which raw text cannot hold.
+  void WriteRawText(const Element& element) {
+    std::wstring data;
+    for (const Node* node = element.getFirstChild(); node != nullptr; node = dom::NextInOrder(node, &element))
+      if (node->getNodeType() == Node::TEXT_NODE) data += static_cast<const Text*>(node)->getTextData();
+    if (HoldsEndTag(data, element.getNodeName())) {
+      Escape(data, false, out_);
+      return;
     }
-    EscapeUtf8(text.dataUtf8(), false, out_);
+    for (wchar_t c : data) out_ += c == L'\0' ? L'\xFFFD' : c;
   }
 
   static bool HoldsEndTag(const std::wstring& data, const std::wstring& element) {

@@ -18,42 +18,54 @@ out=$work/out
 sockets=()
 cleanup() {
   for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
-  [[ -s $work/pid ]] && kill "$(cat "$work/pid")" 2>/dev/null || true
+  for pid in "$work/pid" "$work/shell"; do [[ -s $pid ]] && kill "$(cat "$pid")" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 # Runs a command in a terminal of that size, on a tmux server of its own;
-# the locale is C.UTF-8 unless LOCALE says otherwise.
+# the locale is C.UTF-8 unless LOCALE says otherwise. The pane's shell
+# stays a minute after the command, so that its screen can still be read;
+# with HANGUP=ignored it and the command ignore hang-ups.
 start() {
   socket=searchreg-tty-$$-$1
   sockets+=("$socket")
   : > "$out"
   rm -f "$out.status"
+  local shell=""
+  [[ ${HANGUP:-} == ignored ]] && shell="trap '' HUP; echo \$\$ > '$work/shell'; "
   tmux -L "$socket" -f /dev/null new-session -d -x "$2" -y "$3" \
-    "env LANG=${LOCALE:-C.UTF-8} LC_ALL=${LOCALE:-C.UTF-8} TERM=screen $4 > '$out' 2>&1; echo \$? > '$out.status'; sleep 60"
+    "${shell}env LANG=${LOCALE:-C.UTF-8} LC_ALL=${LOCALE:-C.UTF-8} TERM=screen $4 > '$out' 2>&1; echo \$? > '$out.status'; exec sleep 60"
 }
 
 screen() { tmux -L "$socket" capture-pane -p; }
 cursor() { tmux -L "$socket" display -p '#{cursor_x},#{cursor_y}'; }
 keys() { tmux -L "$socket" send-keys "$@"; }
 fail() { echo "FAIL: $*" >&2; screen >&2 || true; exit 1; }
-wait_for() {
-  for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
-  fail "never showed: $1"
+# Retries the command until it succeeds: a loaded machine, or the sanitizer
+# build, can take seconds to draw or to end, so a minute passes before the
+# test gives up.
+eventually() {
+  local deadline=$((SECONDS + 60))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
 }
-expect_cursor() {
-  for _ in $(seq 100); do [[ $(cursor) == "$1" ]] && return 0; sleep 0.05; done
-  fail "cursor at $(cursor), expected $1"
-}
-wait_output() {
-  for _ in $(seq 100); do grep -q "$1" "$out" && return 0; sleep 0.05; done
-  fail "the program never printed $1: $(cat "$out")"
-}
+shows() { screen | grep -qF -- "$1"; }
+# A focused button is drawn in reverse video.
+focused() { tmux -L "$socket" capture-pane -p -e | grep -qF -- $'\e[7m'"$1"; }
+cursor_at() { [[ $(cursor) == "$1" ]]; }
+printed() { grep -q "$1" "$out"; }
+ended() { [[ -s $out.status ]]; }
+wait_for() { eventually shows "$1" || fail "never showed: $1"; }
+expect_cursor() { eventually cursor_at "$1" || fail "cursor at $(cursor), expected $1"; }
+wait_output() { eventually printed "$1" || fail "the program never printed $1: $(cat "$out")"; }
 # The exit status of the program, once it has ended.
 wait_status() {
-  for _ in $(seq 100); do [[ -s $out.status ]] && { cat "$out.status"; return 0; }; sleep 0.05; done
-  fail "the program never ended: $(cat "$out")"
+  eventually ended || fail "the program never ended: $(cat "$out")"
+  cat "$out.status"
 }
 
 start 1 80 24 "'$runner'"
@@ -107,13 +119,17 @@ wait_output result
 
 # The terminal goes away under a dialog that ignores hang-ups: it is
 # cancelled and the program ends, instead of waiting on a dead terminal.
-start 4 80 24 "sh -c 'trap \"\" HUP; echo \$\$ > $work/pid; exec $runner'"
+# The pane's shell outlives the terminal too: were it to die, the program's
+# process group would be orphaned, and the kernel's SIGCONT to such a group
+# can undo the stop by which the sanitizer build's leak check reads the
+# exiting program, leaving that check waiting for ever.
+HANGUP=ignored start 4 80 24 "sh -c 'echo \$\$ > $work/pid; exec $runner'"
 wait_for "テスト ダイアログ"
 tmux -L "$socket" kill-server
-for _ in $(seq 100); do grep -q result "$out" && break; sleep 0.05; done
+eventually printed result || fail "a lost terminal left the dialog open: $(cat "$out")"
 [[ $(cat "$out") == "result 2 name=" ]] || fail "a lost terminal left the dialog with: $(cat "$out")"
-for _ in $(seq 40); do kill -0 "$(cat "$work/pid")" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$(cat "$work/pid")" 2>/dev/null && fail "the program still runs after its terminal went"
+gone() { ! kill -0 "$(cat "$work/pid")" 2>/dev/null; }
+eventually gone || fail "the program still runs after its terminal went"
 rm -f "$work/pid"
 
 # The plug-in's dialog, through searchreg-host.
@@ -130,7 +146,8 @@ picture=$(awk '/In a terminal the dialog looks like/ { found = 1; next }
                found && /^```/ { if (shown) exit; shown = 1; next }
                shown { print }' "$readme")
 [[ -n $picture ]] || fail "the README has no picture of the dialog"
-diff <(printf '%s\n' "$picture" | sed 's/ *$//') <(screen | sed 's/ *$//') >&2 || fail "the screen is not the README's picture"
+against_picture() { diff <(printf '%s\n' "$picture" | sed 's/ *$//') <(screen | sed 's/ *$//'); }
+eventually against_picture >/dev/null || { against_picture >&2; fail "the screen is not the README's picture"; }
 # Help, from the button: the host explains the dialog; OK closes the box.
 keys Tab Tab Tab Tab
 keys Enter
@@ -158,6 +175,7 @@ wait_status >/dev/null
 start 7 80 24 "$(run_host --url https://www.example.org/)"
 wait_for "ヘルプ"
 keys BTab
+eventually focused "[ ヘルプ ]" || fail "Shift-Tab did not focus Help"
 tmux -L "$socket" resize-window -x 60 -y 20
 wait_for "terminal too small"
 frame=$(screen | head -19)
