@@ -11,6 +11,9 @@
 # is passed over by Tab.
 set -euo pipefail
 runner=$1 host=$2 readme=$3
+# tmux, grep and wc measure the screen's characters in UTF-8 whatever the
+# caller's locale.
+export LC_ALL=C.UTF-8
 command -v tmux >/dev/null || { echo "tmux is missing: scripts/install-deps.sh installs it" >&2; exit 1; }
 
 work=$(mktemp -d)
