@@ -3,8 +3,10 @@
 // characters until one of the two is changed, so records of many strings
 // stay small and copies are cheap. Each string keeps its own length: the
 // one that ends where the block's characters end may append in place while
-// shared, as the others' characters stay as they were. So text typed at the
-// end and copied after every character costs the same however long it is.
+// shared, as the others' characters stay as they were, unless a pointer to
+// the characters has been handed out, which must keep reading what it read.
+// So text typed at the end and copied after every character costs the same
+// however long it is.
 #pragma once
 
 #include <atomic>
@@ -96,8 +98,10 @@ class STANDIN_API CString {
   friend bool operator==(const CString& a, LPCWSTR b) { return a.Compare(b) == 0; }
 
  private:
-  // The shared block: a count of the strings holding it, how many
-  // characters are in use (a zero follows them), the room, the characters.
+  // The shared block: a count of the strings holding it (with pointedTo
+  // once its characters have been handed out), how many characters are in
+  // use (a zero follows them), the room, the characters.
+  static constexpr int pointedTo = 1 << 30;
   struct Data {
     std::atomic<int> refs;
     std::atomic<int> used;
@@ -114,7 +118,10 @@ class STANDIN_API CString {
   // A string shorter than its block's characters is followed by another's,
   // not by a zero: it takes a block of its own before it is handed out.
   LPCWSTR Terminated() const {
-    return m_length == m_data->used.load(std::memory_order_acquire) ? m_data->chars : Detach();
+    if (m_length != m_data->used.load(std::memory_order_acquire)) return Detach();
+    if ((m_data->refs.load(std::memory_order_relaxed) & pointedTo) == 0)
+      m_data->refs.fetch_or(pointedTo, std::memory_order_relaxed);
+    return m_data->chars;
   }
   LPCWSTR Detach() const;
   void Assign(std::wstring_view text);

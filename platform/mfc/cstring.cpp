@@ -51,12 +51,14 @@ CString::Data* CString::Allocate(size_t capacity) {
 }
 
 void CString::Release(Data* data) {
-  if (data == EmptyData() || data->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (data == EmptyData() || (data->refs.fetch_sub(1, std::memory_order_acq_rel) & ~pointedTo) != 1) return;
   data->~Data();
   ::operator delete(data);
 }
 
-bool CString::Own() const { return m_data != EmptyData() && m_data->refs.load(std::memory_order_acquire) == 1; }
+bool CString::Own() const {
+  return m_data != EmptyData() && (m_data->refs.load(std::memory_order_acquire) & ~pointedTo) == 1;
+}
 
 LPCWSTR CString::Detach() const {
   Data* fresh = Allocate(static_cast<size_t>(m_length));
@@ -115,8 +117,10 @@ void CString::Append(std::wstring_view text) {
   size_t length = old + text.size();
   int end = m_length;
   // Where this string ends the block's characters, it takes the room after
-  // them even when shared; the others keep their shorter lengths.
-  if (m_data != EmptyData() && length <= static_cast<size_t>(m_data->capacity) &&
+  // them even when shared, the others keeping their shorter lengths; not
+  // when a pointer handed out to another might read on into them.
+  bool mayExtend = Own() || (m_data != EmptyData() && (m_data->refs.load(std::memory_order_acquire) & pointedTo) == 0);
+  if (mayExtend && length <= static_cast<size_t>(m_data->capacity) &&
       m_data->used.compare_exchange_strong(end, static_cast<int>(length), std::memory_order_acq_rel)) {
     std::wmemcpy(m_data->chars + old, text.data(), text.size());
     m_data->chars[length] = 0;

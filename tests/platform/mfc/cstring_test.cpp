@@ -143,6 +143,14 @@ TEST(CString, GrowsFromItsOwnTextAndCharacterByCharacter) {
   right += L'>';
   EXPECT_EQ(left, CString(expected.substr(0, 501).c_str()) + L'<');
   EXPECT_EQ(right, CString(expected.substr(0, 501).c_str()) + L'>');
+  // A pointer handed out keeps reading what it read while a copy grows.
+  CString grown = L"abcdefgh";
+  grown += L'i';  // grown with room to spare
+  LPCWSTR pointer = grown;
+  CString longer = grown;
+  longer += L"jk";
+  EXPECT_STREQ(pointer, L"abcdefghi");
+  EXPECT_STREQ(static_cast<LPCWSTR>(longer), L"abcdefghijk");
   typed.Delete(0, 999);
   EXPECT_STREQ(static_cast<LPCWSTR>(typed), L"l");
 }
