@@ -107,6 +107,9 @@ class Terminal {
     return true;
   }
 
+  // What the program has written to the terminal so far, escape sequences and all.
+  const std::string& Shown() const { return shown_; }
+
   // Lets the program end, reading what it still shows; its exit status. A
   // program silent for 20 seconds, or still there 20 seconds after its
   // terminal closed, is killed.
@@ -319,9 +322,9 @@ TEST_F(Reliability, ASecondRunPressingOkWhileTheFirstShowsAMessageKeepsItsValues
   Terminal first({HOST_PROGRAM, "--plugin", PLUGIN_PATH, "--template", (folder_ / "templates").string(), "--output",
                   (folder_ / "first").string(), "--registry", registry_.string(), "--ui", "tty", "--open-with", "",
                   "--url", "https://first.example.org/"});
-  ASSERT_TRUE(first.Shows("検索サイト登録"));
+  ASSERT_TRUE(first.Shows("検索サイト登録")) << first.Shown();
   first.Type("\r");  // OK, with the comment missing
-  ASSERT_TRUE(first.Shows("が入力されていません"));
+  ASSERT_TRUE(first.Shows("が入力されていません")) << first.Shown();
   ProgramResult second = Run(fillAndOk);
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(Remembered(), (std::map<std::string, std::string>{
