@@ -95,13 +95,14 @@ for n in "${sizes[@]}"; do
 done
 
 # One site of N params, each its own key, every key remembered: the script
-# only presses OK.
+# only presses OK. The store is one this version has written to (its
+# user_version), whose index reads search.
 params_case() {
   local dir=$work/params-$1
   one_site "$dir" "$site_head; for (i = 0; i < $1; i++) printf \"    <param name=\\\"key%06d\\\" value=\\\"f%d\\\">項目 %d</param>\\n\", i, i, i; $site_tail"
   echo 'click 1' > "$dir/script.txt"
   rm -f "$dir/registry.sqlite3"*
-  sqlite3 "$dir/registry.sqlite3" "CREATE TABLE registry(key TEXT NOT NULL COLLATE NOCASE,
+  sqlite3 "$dir/registry.sqlite3" "PRAGMA user_version = 1; CREATE TABLE registry(key TEXT NOT NULL COLLATE NOCASE,
       name TEXT NOT NULL COLLATE NOCASE, value TEXT NOT NULL, PRIMARY KEY(key, name));
     WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < $1)
     INSERT INTO registry SELECT 'Software\\searchreg-host\\PageWizard\\searchReg', printf('key%06d', i), 'value ' || i FROM n;"

@@ -62,12 +62,15 @@ CString CRegistryBase::GetValueString(LPCTSTR name, LPCTSTR defaultValue, int) {
   for (auto written = pending_.rbegin(); written != pending_.rend(); ++written)
     if (standin::EqualNoCaseUtf8(written->first, wanted)) return standin::DecodeUtf8(written->second).c_str();
   if (db_ == nullptr) return defaultValue;
-  // Past the index, which a store not written since names fold by the case
-  // rule (or edited by another SQLite program) may keep in SQLite's own
-  // NOCASE order; the table is a handful of rows. Of names that fold to one
-  // there, the row made last counts, as the store's rewrite keeps it.
-  Statement select(db_,
-                   "SELECT value FROM registry NOT INDEXED WHERE key = ?1 AND name = ?2 ORDER BY rowid DESC LIMIT 1");
+  // Past the index of a store not written since names fold by the case
+  // rule, which may keep it in SQLite's own NOCASE order. Of names that
+  // fold to one there, the row made last counts, as the store's rewrite
+  // keeps it. A store in the rule's order is searched: one scan a row would
+  // make a dialog of many rows quadratic.
+  Statement select(db_, host::InCaseRuleOrder(db_)
+                            ? "SELECT value FROM registry WHERE key = ?1 AND name = ?2"
+                            : "SELECT value FROM registry NOT INDEXED WHERE key = ?1 AND name = ?2 "
+                              "ORDER BY rowid DESC LIMIT 1");
   if (!select.Bind(1, key_) || !select.Bind(2, wanted) || select.Step() != SQLITE_ROW) return defaultValue;
   return standin::DecodeUtf8(select.Column(0)).c_str();
 }

@@ -168,13 +168,17 @@ int ExecWaiting(sqlite3* db, const char* sql) {
   return status;
 }
 
-bool BeginStoring(sqlite3* db) {
-  if (ExecWaiting(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+bool InCaseRuleOrder(sqlite3* db) {
   sqlite3_stmt* version = nullptr;
   bool ordered = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
                  sqlite3_step(version) == SQLITE_ROW && sqlite3_column_int(version, 0) >= orderedByTheCaseRule;
   sqlite3_finalize(version);
-  if (ordered) return true;
+  return ordered;
+}
+
+bool BeginStoring(sqlite3* db) {
+  if (ExecWaiting(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+  if (InCaseRuleOrder(db)) return true;
   std::string markOrdered = "; PRAGMA user_version = " + std::to_string(orderedByTheCaseRule);
   return sqlite3_exec(db, (reorder + markOrdered).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }

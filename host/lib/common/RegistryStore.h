@@ -30,6 +30,10 @@ sqlite3* OpenStoreToWrite(std::string& error);
 // run's wait.
 int ExecWaiting(sqlite3* db, const char* sql);
 
+// True when the store's index is in the case rule's order (a store this
+// version has written to), so that a read may search it.
+bool InCaseRuleOrder(sqlite3* db);
+
 // Begins the write transaction, first putting a store made before names
 // folded by the case rule in that rule's order; false when it cannot.
 bool BeginStoring(sqlite3* db);
