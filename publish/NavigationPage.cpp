@@ -90,7 +90,6 @@ void CVlySearchRegist::updateNavigationPage() {
 
   document->prepareOutput();
   int charset = ReplaceCharset(document, L"UTF-8", true) ? 4 : 0;
-  std::wstring markup = document->getMarkup();
   clearReadOnly(path);
   CFile file;
   CFileException error;
@@ -98,5 +97,5 @@ void CVlySearchRegist::updateNavigationPage() {
     VlyReportFileError(&error);
     return;
   }
-  writeMarkup(file, markup, charset);
+  writeMarkup(file, document, charset);
 }

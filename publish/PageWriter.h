@@ -1,5 +1,5 @@
-// What both pages share: records' strings for the DOM, and the encoded
-// markup written to an open file.
+// What both pages share: records' strings for the DOM, and a document's
+// encoded markup written to an open file.
 #pragma once
 
 #include "stdafx.h"
@@ -21,9 +21,9 @@ inline Element* createElementWith(Document* document, const wchar_t* tag, const 
 
 // Writes the markup in UTF-8 (charset 4) or the ANSI code page (0), with
 // CR LF line ends, up to the encoder's terminating zero.
-inline void writeMarkup(CFile& file, const std::wstring& markup, int charset) {
+inline void writeMarkup(CFile& file, const Document* document, int charset) {
   CodeConv encoder;
-  const char* bytes = encoder.Export(markup.c_str(), static_cast<int>(markup.length()), charset, 4);
+  const char* bytes = encoder.Export(*document, charset, 4);
   file.Write(bytes, static_cast<UINT>(strlen(bytes)));
   file.Close();
 }

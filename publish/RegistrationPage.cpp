@@ -102,6 +102,6 @@ BOOL CVlySearchRegist::writeRegistrationPage(DOM* dom) {
     return FALSE;
   }
   int charset = ReplaceCharset(document, L"UTF-8", true) ? 4 : 0;
-  writeMarkup(file, document->getMarkup(), charset);
+  writeMarkup(file, document, charset);
   return TRUE;
 }

@@ -6,6 +6,8 @@
 
 #include "HostApi.h"
 
+class Document;
+
 class HOST_API CodeConv {
  public:
   enum Charset { charsetAnsi = 0, charsetUtf8 = 4 };
@@ -15,6 +17,9 @@ class HOST_API CodeConv {
   // the ANSI code page a character it cannot hold is written as a numeric
   // character reference.
   const char* Export(const wchar_t* text, int length, int charset, int newline);
+  // The same for a document's markup, which is encoded as it is written
+  // and never held whole as text.
+  const char* Export(const Document& document, int charset, int newline);
 
   // A page's bytes as NUL-terminated text, valid until the encoder goes or
   // converts again. A byte-order mark (UTF-8, UTF-16) decides how they are

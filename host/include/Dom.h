@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -195,6 +196,12 @@ class HOST_API Document : public Node {
   std::wstring getNodeName() const override { return L"#document"; }
   unsigned short getNodeType() const override { return DOCUMENT_NODE; }
   virtual std::wstring getMarkup() const;
+  // Hands the text getMarkup returns to piece a part at a time, each about
+  // markupPiece characters long, so that it is never held whole.
+  virtual void writeMarkup(const std::function<void(std::wstring_view)>& piece) const;
+  static constexpr size_t markupPiece = 1 << 16;
+  // About how many bytes the markup takes in UTF-8.
+  virtual size_t estimatedMarkupBytes() const;
   // Merges adjacent text nodes, so that the tree is what a parse of its
   // markup gives back.
   virtual bool prepareOutput();
@@ -228,6 +235,7 @@ class HOST_API Document : public Node {
  private:
   template <class T, class... Args>
   T* Make(Args&&... args);
+  void writeMarkup(size_t flushAt, std::wstring& out, const std::function<void(std::wstring_view)>& piece) const;
 
   bool html_;
   bool recording_ = true;

@@ -436,4 +436,27 @@ TEST(CodeConv, EncodesUtf8OrTheAnsiCodePageWithCrLfLineEnds) {
         bytes);
 }
 
+// A page is encoded as its markup is written, a piece at a time: the bytes
+// are those of its whole markup, line ends split between pieces included.
+TEST(CodeConv, EncodesADocumentAsItsWholeMarkup) {
+  Doc page(skeleton);
+  Element* body = page->getBODYElement(nullptr, true);
+  for (size_t length = 0; length < 4 * Document::markupPiece; length += 40) {
+    body->appendChild(page->createTextNode(std::wstring(length % 13, L'日') + L"a&b\r"));
+    body->appendChild(page->createTextNode(L"\n€"));
+  }
+  Doc empty(L"", L"root");
+  ASSERT_TRUE(standin::SetAnsiCodePage("CP932"));
+  for (Document* document : {page.document, empty.document}) {
+    const std::wstring markup = document->getMarkup();
+    for (int charset : {CodeConv::charsetUtf8, CodeConv::charsetAnsi}) {
+      CodeConv whole;
+      CodeConv pieces;
+      EXPECT_STREQ(pieces.Export(*document, charset, CodeConv::newlineCrLf),
+                   whole.Export(markup.c_str(), static_cast<int>(markup.size()), charset, CodeConv::newlineCrLf));
+    }
+  }
+  standin::SetAnsiCodePage("UTF-8");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Encoding markup for a file.
 #include <CodeConv.h>
 
+#include <Dom.h>
+
 #include <standin/text.h>
 
 #include <algorithm>
@@ -50,6 +52,34 @@ size_t LoneLineEnds(std::wstring_view text, int newline) {
   return lone;
 }
 
+void PutRun(std::wstring_view run, int charset, std::string& bytes) {
+  if (charset == CodeConv::charsetUtf8) {
+    standin::AppendUtf8(bytes, run);
+    return;
+  }
+  for (wchar_t c : run)
+    if (!standin::EncodeAnsiChar(c, bytes)) bytes += "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
+}
+
+// Appends text's bytes, runs of characters at once with line ends between
+// them. afterCr says the text before ended in a CR, whose line end an LF
+// starting this text completes; it is updated for the text after.
+void Encode(std::wstring_view text, int charset, int newline, bool& afterCr, std::string& bytes) {
+  if (newline != CodeConv::newlineCrLf) {
+    PutRun(text, charset, bytes);
+    return;
+  }
+  size_t start = afterCr && !text.empty() && text.front() == L'\n' ? 1 : 0;
+  if (!text.empty()) afterCr = text.back() == L'\r';
+  LineEnds ends(text);
+  for (size_t at = ends.Next(start); at < text.size(); at = ends.Next(start)) {
+    PutRun(text.substr(start, at - start), charset, bytes);
+    bytes += "\r\n";
+    start = at + LineEndLength(text, at);
+  }
+  PutRun(text.substr(start), charset, bytes);
+}
+
 }  // namespace
 
 const char* CodeConv::Export(const wchar_t* text, int length, int charset, int newline) {
@@ -57,24 +87,15 @@ const char* CodeConv::Export(const wchar_t* text, int length, int charset, int n
   std::wstring_view source(text == nullptr ? L"" : text,
                            text == nullptr || length < 0 ? 0 : static_cast<size_t>(length));
   if (charset == charsetUtf8) bytes_.reserve(standin::Utf8Size(source) + LoneLineEnds(source, newline));
-  // Runs of characters are encoded at once, line ends written between them.
-  auto put = [&](std::wstring_view run) {
-    if (charset == charsetUtf8) {
-      standin::AppendUtf8(bytes_, run);
-      return;
-    }
-    for (wchar_t c : run)
-      if (!standin::EncodeAnsiChar(c, bytes_)) bytes_ += "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
-  };
-  size_t start = 0;
-  if (newline == newlineCrLf) {
-    LineEnds ends(source);
-    for (size_t at = ends.Next(0); at < source.size(); at = ends.Next(start)) {
-      put(source.substr(start, at - start));
-      bytes_ += "\r\n";
-      start = at + LineEndLength(source, at);
-    }
-  }
-  put(source.substr(start));
+  bool afterCr = false;
+  Encode(source, charset, newline, afterCr, bytes_);
+  return bytes_.c_str();
+}
+
+const char* CodeConv::Export(const Document& document, int charset, int newline) {
+  bytes_.clear();
+  bytes_.reserve(document.estimatedMarkupBytes());
+  bool afterCr = false;
+  document.writeMarkup([&](std::wstring_view piece) { Encode(piece, charset, newline, afterCr, bytes_); });
   return bytes_.c_str();
 }

@@ -197,16 +197,18 @@ size_t Characters(std::string_view utf8) {
       std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// About how long the markup will be, so that the text is made once in
-// place rather than grown by doubling, which would briefly hold it twice.
-size_t EstimatedLength(const Document& document) {
+// About how long the markup will be, with size measuring UTF-8 text in
+// the unit wanted, so that the output is made once in place rather than
+// grown by doubling, which would briefly hold it twice.
+template <class Measure>
+size_t EstimatedLength(const Document& document, Measure size) {
   size_t length = 64;
   for (const Node* node = document.getFirstChild(); node != nullptr; node = dom::NextInOrder(node, &document)) {
     if (const auto* element = dynamic_cast<const Element*>(node)) {
-      length += 2 * Characters(element->tagNameUtf8()) + 5;
-      for (const auto& [name, value] : element->attributes()) length += Characters(name) + Characters(value) + 4;
+      length += 2 * size(element->tagNameUtf8()) + 5;
+      for (const auto& [name, value] : element->attributes()) length += size(name) + size(value) + 4;
     } else if (const auto* text = dynamic_cast<const Text*>(node)) {
-      length += Characters(text->dataUtf8()) + 8;
+      length += size(text->dataUtf8()) + 8;
     } else {
       length += 32;
     }
@@ -216,13 +218,24 @@ size_t EstimatedLength(const Document& document) {
 
 }  // namespace
 
-std::wstring Document::getMarkup() const {
-  std::wstring out;
-  out.reserve(EstimatedLength(*this));
+// Walks the document into out; piece is handed the text whenever it holds
+// at least flushAt characters (a node's markup is never split), and then
+// emptied, so that a page can be encoded without being held whole.
+void Document::writeMarkup(size_t flushAt, std::wstring& out,
+                           const std::function<void(std::wstring_view)>& piece) const {
   Writer writer(*this, out);
+  bool handed = false;
+  auto flush = [&] {
+    if (out.size() < flushAt) return;
+    piece(out);
+    out.clear();
+    handed = true;
+  };
   const Node* node = getFirstChild();
   while (node != nullptr) {
-    if (writer.Open(*node)) {
+    bool descend = writer.Open(*node);
+    flush();
+    if (descend) {
       node = node->getFirstChild();
       continue;
     }
@@ -230,12 +243,32 @@ std::wstring Document::getMarkup() const {
     while (node->getNextSibling() == nullptr) {
       node = node->getParentNode();
       if (node == this) {
-        if (!out.empty()) out += L'\n';  // in place: a copy would hold the page twice
-        return out;
+        if (handed || !out.empty()) out += L'\n';
+        piece(out);
+        return;
       }
       writer.Close(*node);
+      flush();
     }
     node = node->getNextSibling();
   }
+  piece(out);
+}
+
+std::wstring Document::getMarkup() const {
+  std::wstring out;
+  out.reserve(EstimatedLength(*this, Characters));
+  // One piece at the end: the text is made in place, never copied.
+  writeMarkup(std::wstring::npos, out, [](std::wstring_view) {});
   return out;
+}
+
+void Document::writeMarkup(const std::function<void(std::wstring_view)>& piece) const {
+  std::wstring buffer;
+  buffer.reserve(markupPiece + 4096);
+  writeMarkup(markupPiece, buffer, piece);
+}
+
+size_t Document::estimatedMarkupBytes() const {
+  return EstimatedLength(*this, [](std::string_view utf8) { return utf8.size(); });
 }
