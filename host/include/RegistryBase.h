@@ -11,8 +11,6 @@
 
 #include "HostApi.h"
 
-struct sqlite3;
-
 class HOST_API CRegistryBase {
  public:
   // Opens keyPath below root, which must be HKEY_CURRENT_USER. With
@@ -36,7 +34,6 @@ class HOST_API CRegistryBase {
   std::string Store();
   void Fail(const char* what);
 
-  sqlite3* db_ = nullptr;  // for reading
   std::string key_;
   std::vector<std::pair<std::string, std::string>> pending_;  // name and value, in the order set
   bool writable_ = false;

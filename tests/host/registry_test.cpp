@@ -185,6 +185,26 @@ TEST_F(Registry, WritesBecomeVisibleWhenTheKeyIsClosed) {
   EXPECT_EQ(Read(L"title"), CString(L"My site, again"));
 }
 
+// Another program may replace the store while the host runs (a restored
+// backup): reads follow the file now at the store's path.
+TEST_F(Registry, AStoreReplacedMeanwhileIsReadAnew) {
+  Write(L"url", L"old");
+  ASSERT_EQ(Read(L"url"), CString(L"old"));
+  std::filesystem::path backup = folder_ / "backup.sqlite3";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(backup.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE registry(key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, "
+                         "value TEXT NOT NULL, PRIMARY KEY(key, name)); "
+                         "INSERT INTO registry VALUES('Software\\searchreg-host\\PageWizard\\searchReg', 'url', "
+                         "'restored')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::filesystem::rename(backup, file_);
+  EXPECT_EQ(Read(L"url"), CString(L"restored"));
+}
+
 TEST_F(Registry, TheStoreKeepsAWriteAheadLog) {
   Write(L"url", L"https://www.example.org/");
   sqlite3* db = nullptr;

@@ -15,6 +15,11 @@
 
 namespace {
 
+bool Bind(sqlite3_stmt* statement, int index, const std::string& text) {
+  return statement != nullptr &&
+         sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
 // A statement that finalizes itself.
 class Statement {
  public:
@@ -23,19 +28,32 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
-  bool Bind(int index, const std::string& text) {
-    return statement_ != nullptr && sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
-                                                      SQLITE_TRANSIENT) == SQLITE_OK;
-  }
+  bool Bind(int index, const std::string& text) { return ::Bind(statement_, index, text); }
   int Step() { return statement_ == nullptr ? SQLITE_ERROR : sqlite3_step(statement_); }
-  std::string Column(int index) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-    return text == nullptr ? std::string()
-                           : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, index)));
-  }
 
  private:
   sqlite3_stmt* statement_ = nullptr;
+};
+
+// The kept reading statement, reset once read so that it holds no snapshot
+// of the store.
+class Reading {
+ public:
+  Reading() : statement_(host::ValueReader()) {}
+  ~Reading() { sqlite3_reset(statement_); }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+  // The value stored under key and name; false when none is.
+  bool Find(const std::string& key, const std::string& name, std::string& value) {
+    if (!Bind(statement_, 1, key) || !Bind(statement_, 2, name) || sqlite3_step(statement_) != SQLITE_ROW) return false;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, 0));
+    value.assign(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(statement_, 0)));
+    return true;
+  }
+
+ private:
+  sqlite3_stmt* statement_;
 };
 
 std::string Utf8(LPCTSTR text) { return standin::EncodeUtf8(text == nullptr ? L"" : text); }
@@ -48,11 +66,9 @@ CRegistryBase::CRegistryBase(LPCTSTR keyPath, HKEY root, int writeAccess, int, i
     Fail("only HKEY_CURRENT_USER is kept");
     return;
   }
-  db_ = host::OpenStoreToRead();
 }
 
 CRegistryBase::~CRegistryBase() {
-  sqlite3_close_v2(db_);
   if (writable_ && !failed_ && !pending_.empty()) host::ReportRegistryWrite(Store());
 }
 
@@ -61,18 +77,9 @@ CString CRegistryBase::GetValueString(LPCTSTR name, LPCTSTR defaultValue, int) {
   std::string wanted = Utf8(name);
   for (auto written = pending_.rbegin(); written != pending_.rend(); ++written)
     if (standin::EqualNoCaseUtf8(written->first, wanted)) return standin::DecodeUtf8(written->second).c_str();
-  if (db_ == nullptr) return defaultValue;
-  // Past the index of a store not written since names fold by the case
-  // rule, which may keep it in SQLite's own NOCASE order. Of names that
-  // fold to one there, the row made last counts, as the store's rewrite
-  // keeps it. A store in the rule's order is searched: one scan a row would
-  // make a dialog of many rows quadratic.
-  Statement select(db_, host::InCaseRuleOrder(db_)
-                            ? "SELECT value FROM registry WHERE key = ?1 AND name = ?2"
-                            : "SELECT value FROM registry NOT INDEXED WHERE key = ?1 AND name = ?2 "
-                              "ORDER BY rowid DESC LIMIT 1");
-  if (!select.Bind(1, key_) || !select.Bind(2, wanted) || select.Step() != SQLITE_ROW) return defaultValue;
-  return standin::DecodeUtf8(select.Column(0)).c_str();
+  Reading reading;
+  std::string value;
+  return reading.Find(key_, wanted, value) ? CString(standin::DecodeUtf8(value).c_str()) : CString(defaultValue);
 }
 
 void CRegistryBase::SetValueString(LPCTSTR name, LPCTSTR value) {
@@ -81,6 +88,7 @@ void CRegistryBase::SetValueString(LPCTSTR name, LPCTSTR value) {
 }
 
 std::string CRegistryBase::Store() {
+  host::ForgetValueReader();
   std::string error;
   sqlite3* db = host::OpenStoreToWrite(error);
   if (db == nullptr) return error;

@@ -120,6 +120,50 @@ bool CreateFile(const std::string& file, std::string& error) {
   return false;
 }
 
+// The run's read connection and its statement: opening the store and
+// preparing the statement for every value read cost many times the read.
+struct Reader {
+  ~Reader() { Close(); }
+  void Close() {
+    sqlite3_finalize(select);
+    select = nullptr;
+    sqlite3_close_v2(db);
+    db = nullptr;
+    file.clear();
+  }
+
+  std::string file;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* select = nullptr;
+};
+
+Reader& KeptReader() {
+  static Reader reader;
+  return reader;
+}
+
+// False once the connection's file is no longer the one at its path (removed
+// or replaced since). The inode it holds open cannot be another file's.
+bool StillThere(sqlite3* db) {
+  int moved = 1;
+  return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved == 0;
+}
+
+// Past the index of a store not written since names fold by the case rule,
+// which may keep it in SQLite's own NOCASE order. Of names that fold to one
+// there, the row made last counts, as the store's rewrite keeps it. A store
+// in the rule's order is searched: one scan a row would make a dialog of
+// many rows quadratic. A store is put in that order only by a write, before
+// which the reader is closed.
+sqlite3_stmt* PrepareRead(sqlite3* db) {
+  const char* sql = InCaseRuleOrder(db) ? "SELECT value FROM registry WHERE key = ?1 AND name = ?2"
+                                        : "SELECT value FROM registry NOT INDEXED WHERE key = ?1 AND name = ?2 "
+                                          "ORDER BY rowid DESC LIMIT 1";
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+  return select;
+}
+
 }  // namespace
 
 std::string RegistryFile() {
@@ -136,13 +180,29 @@ std::string RegistryFileRefusal(const std::string& file) {
   return lstat(file.c_str(), &status) != 0 || S_ISREG(status.st_mode) ? "" : refusal;
 }
 
-sqlite3* OpenStoreToRead() {
+sqlite3_stmt* ValueReader() {
   std::string file = RegistryFile();
   std::error_code notThere;
-  if (!RegistryFileRefusal(file).empty() || !std::filesystem::exists(file, notThere)) return nullptr;
-  std::string unreadable;
-  return Open(file, SQLITE_OPEN_READONLY, unreadable);
+  Reader& reader = KeptReader();
+  if (!RegistryFileRefusal(file).empty() || !std::filesystem::exists(file, notThere)) {
+    reader.Close();
+    return nullptr;
+  }
+  if (reader.db != nullptr && (reader.file != file || !StillThere(reader.db))) reader.Close();
+  if (reader.db == nullptr) {
+    std::string unreadable;
+    reader.db = Open(file, SQLITE_OPEN_READONLY, unreadable);
+    if (reader.db != nullptr) reader.select = PrepareRead(reader.db);
+    if (reader.select == nullptr) {
+      reader.Close();
+      return nullptr;
+    }
+    reader.file = file;
+  }
+  return reader.select;
 }
+
+void ForgetValueReader() { KeptReader().Close(); }
 
 sqlite3* OpenStoreToWrite(std::string& error) {
   std::string file = RegistryFile();

@@ -7,6 +7,7 @@
 #include <HostApi.h>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace host {
 
@@ -17,9 +18,15 @@ HOST_API std::string RegistryFile();
 // file (through links) or nothing yet. Opening a FIFO would block the run.
 HOST_API std::string RegistryFileRefusal(const std::string& file);
 
-// Opens the store to read; nullptr when nothing stored can be read, and the
-// reads give the defaults.
-sqlite3* OpenStoreToRead();
+// The statement reading one value (?1 the key, ?2 the name), on a
+// connection kept for the run's reads and opened again when the store's
+// file changes; nullptr when nothing stored can be read, and the reads give
+// the defaults. Reset it after each read, so that it keeps no snapshot.
+sqlite3_stmt* ValueReader();
+
+// Closes the kept reader, so that a writing connection is the store's last
+// and its close checkpoints the store, as a run without reads leaves it.
+void ForgetValueReader();
 
 // Opens the store to write, in WAL mode and with its table, creating its
 // folder (0700) and file (0600) when missing: they hold the user's details.
