@@ -310,6 +310,26 @@ TEST(Dom, ExternalEntitiesAreNotExpanded) {
   ASSERT_NE(doc->getDocumentElement(), nullptr);
 }
 
+TEST(Dom, XmlTakesWhatTheDocumentTypeDeclaresOnlyWhereItIsReferenced) {
+  struct Case {
+    std::wstring text, markup;
+  };
+  const Case cases[] = {
+      // An entity's elements and text, at every reference, joining the text around them.
+      {L"<!DOCTYPE r [<!ENTITY a \"A\"><!ENTITY b \"&a;<c k='v'>&a;</c>\">]><r>x&b;y&b;</r>",
+       L"<!DOCTYPE r>\n<r>xA<c k=\"v\">A</c>yA<c k=\"v\">A</c></r>\n"},
+      {L"<!DOCTYPE r [<!ENTITY a \"A&#10;\">]><r t=\"&a;-&a;\"/>", L"<!DOCTYPE r>\n<r t=\"A -A \"/>\n"},
+      // Defaults, comments and instructions of the document type are not the document's.
+      {L"<!DOCTYPE r [<!ATTLIST r d CDATA 'x'><!-- dtd --><?pi dtd?>]><r/>", L"<!DOCTYPE r>\n<r/>\n"},
+      {L"<!--a--><?p q?><!DOCTYPE r SYSTEM \"r.dtd\"><r>&undeclared;t</r> after",
+       L"<!--a--><?p q?><!DOCTYPE r SYSTEM \"r.dtd\">\n<r>t</r>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.text, L"searchregist");
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
 TEST(Dom, EntityExpansionBombStaysBounded) {
   // Each entity holds ten of the one below: fully expanded, 10^20 copies.
   std::wstring xml = L"<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY e0 \"ha\">";
