@@ -109,6 +109,46 @@ TEST(Dom, AttributesKeepTheirOrderAndAreReplacedInPlace) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
 }
 
+// An element's attributes and a text's data grow and shrink where they are
+// kept, or move when other nodes were made after them; long ones are kept
+// apart. Each step sets a value of the length given, then checks them all.
+TEST(Dom, AttributesAndTextKeepTheirContentWhileTheirRoomChanges) {
+  const struct {
+    size_t length;
+    bool otherNodeFirst;
+  } steps[] = {{1, false},   {40, false}, {0, true},     {3, false},   {20000, false}, {5, true},
+               {9000, true}, {2, false},  {70000, true}, {100, false}, {8190, true}};
+  Doc doc(L"<HTML><BODY></BODY></HTML>");
+  Element* element = doc->createElement(L"P");
+  Text* text = doc->createTextNode(L"");
+  std::wstring expectedText;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    if (steps[i].otherNodeFirst) doc->createElement(L"BR")->setAttribute(L"id", L"x");
+    std::wstring value(steps[i].length, static_cast<wchar_t>(L'a' + i));
+    element->setAttribute(L"v", value);
+    element->setAttribute(L"n" + std::to_wstring(i), value.substr(0, 7));
+    text->appendData(value + L"日");
+    expectedText += value + L"日";
+    EXPECT_EQ(element->getAttribute(L"v"), value);
+    std::string names;
+    for (const auto& [name, ignored] : element->attributes()) names += std::string(name) + " ";
+    std::string expectedNames = "v ";
+    for (size_t k = 0; k <= i; ++k) expectedNames += "n" + std::to_string(k) + " ";
+    EXPECT_EQ(names, expectedNames);
+    EXPECT_EQ(element->getAttribute(L"n0"), std::wstring(1, L'a'));
+    EXPECT_EQ(text->getTextData(), expectedText);
+  }
+  // A value or text given as a view of the node's own is copied before the room moves.
+  for (int i = 0; i < 3; ++i) {
+    element->setAttributeUtf8("w" + std::to_string(i), (*element->attributes().begin()).second);
+    text->appendUtf8(text->dataUtf8());
+  }
+  EXPECT_EQ(element->getAttribute(L"w2"), element->getAttribute(L"v"));
+  EXPECT_EQ(text->getTextData(), expectedText + expectedText + expectedText + expectedText + expectedText +
+                                     expectedText + expectedText + expectedText);
+}
+
 // Recovered XML keeps a repeated attribute name; set again it keeps its
 // first place and takes the last value, few attributes or many.
 TEST(Dom, ARepeatedAttributeKeepsItsFirstPlaceAndTakesTheLastValue) {
