@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <HostFunctionTable.h>
@@ -177,6 +178,10 @@ int Run(const HostOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run makes and frees a great many small strings. Without fast bins
+  // glibc joins freed chunks as they come, not in one long pass each time a
+  // large block is freed after many small ones.
+  mallopt(M_MXFAST, 0);
   std::setlocale(LC_ALL, "");
   AfxWinInit();
   CHostApp app;

@@ -16,6 +16,50 @@
 
 class Document;
 
+// Where a document keeps its nodes and their texts: carved from chunks it
+// owns and freed all at once with it, so that making a node costs no
+// allocation of its own. What is kept here has no destructor to run.
+class NodeArena {
+ public:
+  // Bytes that can grow, such as an element's block or a text's data.
+  struct Bytes {
+    std::string_view view() const { return {data, size}; }
+
+    char* data = nullptr;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+  };
+
+  NodeArena() = default;
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+  ~NodeArena();
+
+  void* Allocate(size_t size, size_t alignment);
+  // Gives bytes room for at least size bytes, keeping what they hold; the
+  // block may move.
+  void Reserve(Bytes& bytes, size_t size);
+  std::wstring_view Keep(std::wstring_view text);
+
+ private:
+  struct Chunk;
+  // Chunks double from the first, which holds a small document, to the last.
+  static constexpr size_t firstChunk = 4 * 1024;
+  static constexpr size_t lastChunk = 64 * 1024;
+
+  char* Carve(size_t size, size_t alignment);
+  void AddChunk(size_t atLeast);
+  void ReserveLarge(Bytes& bytes, size_t capacity);
+
+  Chunk* chunks_ = nullptr;
+  char* top_ = nullptr;
+  char* end_ = nullptr;
+  size_t nextChunk_ = firstChunk;
+  // Blocks too large to carve, each an allocation of its own that starts
+  // with its index here, so that growing one can give the old room back.
+  std::vector<void*> large_;
+};
+
 class HOST_API Node {
  public:
   enum NodeType : unsigned short {
@@ -48,6 +92,7 @@ class HOST_API Node {
 
  protected:
   explicit Node(Document* owner) : owner_(owner) {}
+  NodeArena& arena() const;
 
  private:
   void Detach();
@@ -89,9 +134,6 @@ class HOST_API Element : public Node {
     const char* end_;
   };
 
-  Element(Document* owner, std::string_view utf8TagName);
-  ~Element() override;
-
   std::wstring getNodeName() const override;
   unsigned short getNodeType() const override { return ELEMENT_NODE; }
   // An attribute keeps its place when set again.
@@ -105,7 +147,7 @@ class HOST_API Element : public Node {
   // Gives an element that has no attributes yet all of its own: a name
   // given twice keeps its first place and takes its last value, as setting
   // them one by one would, without searching the list for each. The list
-  // is merged in place.
+  // is merged in place; its texts are not views into this element.
   void setAttributesUtf8(std::vector<Attribute>& list);
   std::string_view tagNameUtf8() const;
   Attributes attributes() const;
@@ -113,78 +155,82 @@ class HOST_API Element : public Node {
   int tagId() const;
 
  private:
-  bool SameName(std::string_view a, std::string_view b) const;
-  bool NameLess(std::string_view a, std::string_view b) const;
-  bool MayRepeatName(const std::vector<Attribute>& list) const;
-  void MergeRepeatedNames(std::vector<Attribute>& list) const;
+  friend class Document;
+  Element(Document* owner, std::string_view utf8TagName);
+
+  bool IsHtml() const;
   // Where the attribute starts in the block, null when absent.
   const char* Find(std::string_view utf8Name) const;
-  void Replace(size_t from, size_t to, const std::vector<Attribute>& with);
+  // The bytes from..to (offsets) of the block become size bytes, what
+  // follows them moved; returns where they start.
+  char* Splice(size_t from, size_t to, size_t size);
 
-  // One block: the tag name, then each attribute's name and value, each
-  // text after its length. An element costs one allocation however many
-  // attributes it has, and no spare room.
-  std::unique_ptr<char[]> block_;
-  uint32_t blockSize_ = 0;
+  // One block in the document's arena: the tag name, then each attribute's
+  // name and value, each text after its length.
+  NodeArena::Bytes block_;
   mutable int tagId_ = -1;
 };
 
 class HOST_API Text : public Node {
  public:
-  Text(Document* owner, std::string utf8Data) : Node(owner), data_(std::move(utf8Data)) {}
-
   std::wstring getNodeName() const override { return L"#text"; }
   unsigned short getNodeType() const override { return TEXT_NODE; }
   virtual std::wstring getTextData() const;
   virtual void appendData(const std::wstring& data);
 
-  void appendUtf8(std::string_view data) { data_ += data; }
-  const std::string& dataUtf8() const { return data_; }
+  void appendUtf8(std::string_view data);
+  std::string_view dataUtf8() const { return data_.view(); }
 
  private:
-  std::string data_;
+  friend class Document;
+  Text(Document* owner, std::string_view utf8Data);
+
+  NodeArena::Bytes data_;
 };
 
 class HOST_API Comment : public Node {
  public:
-  Comment(Document* owner, std::wstring data) : Node(owner), data_(std::move(data)) {}
-
   std::wstring getNodeName() const override { return L"#comment"; }
   unsigned short getNodeType() const override { return COMMENT_NODE; }
-  virtual std::wstring getData() const { return data_; }
+  virtual std::wstring getData() const { return std::wstring(data_); }
 
  private:
-  std::wstring data_;
+  friend class Document;
+  Comment(Document* owner, std::wstring_view data) : Node(owner), data_(arena().Keep(data)) {}
+
+  std::wstring_view data_;
 };
 
 class HOST_API ProcessingInstruction : public Node {
  public:
-  ProcessingInstruction(Document* owner, std::wstring target, std::wstring data)
-      : Node(owner), target_(std::move(target)), data_(std::move(data)) {}
-
-  std::wstring getNodeName() const override { return target_; }
+  std::wstring getNodeName() const override { return std::wstring(target_); }
   unsigned short getNodeType() const override { return PROCESSING_INSTRUCTION_NODE; }
-  virtual std::wstring getData() const { return data_; }
+  virtual std::wstring getData() const { return std::wstring(data_); }
 
  private:
-  std::wstring target_;
-  std::wstring data_;
+  friend class Document;
+  ProcessingInstruction(Document* owner, std::wstring_view target, std::wstring_view data)
+      : Node(owner), target_(arena().Keep(target)), data_(arena().Keep(data)) {}
+
+  std::wstring_view target_;
+  std::wstring_view data_;
 };
 
 class HOST_API DocumentType : public Node {
  public:
-  DocumentType(Document* owner, std::wstring name, std::wstring publicId, std::wstring systemId)
-      : Node(owner), name_(std::move(name)), publicId_(std::move(publicId)), systemId_(std::move(systemId)) {}
-
-  std::wstring getNodeName() const override { return name_; }
+  std::wstring getNodeName() const override { return std::wstring(name_); }
   unsigned short getNodeType() const override { return DOCUMENT_TYPE_NODE; }
-  virtual std::wstring getPublicId() const { return publicId_; }
-  virtual std::wstring getSystemId() const { return systemId_; }
+  virtual std::wstring getPublicId() const { return std::wstring(publicId_); }
+  virtual std::wstring getSystemId() const { return std::wstring(systemId_); }
 
  private:
-  std::wstring name_;
-  std::wstring publicId_;
-  std::wstring systemId_;
+  friend class Document;
+  DocumentType(Document* owner, std::wstring_view name, std::wstring_view publicId, std::wstring_view systemId)
+      : Node(owner), name_(arena().Keep(name)), publicId_(arena().Keep(publicId)), systemId_(arena().Keep(systemId)) {}
+
+  std::wstring_view name_;
+  std::wstring_view publicId_;
+  std::wstring_view systemId_;
 };
 
 class HOST_API Document : public Node {
@@ -235,12 +281,14 @@ class HOST_API Document : public Node {
   bool deleteNodes(Node* node);
 
  private:
+  friend class Node;
   template <class T, class... Args>
   T* Make(Args&&... args);
 
   bool html_;
   bool recording_ = true;
-  std::vector<std::unique_ptr<Node>> nodes_;
+  // Every node the document made, freed with it.
+  NodeArena arena_;
 };
 
 class HOST_API DOM {

@@ -109,6 +109,46 @@ TEST(Dom, AttributesKeepTheirOrderAndAreReplacedInPlace) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
 }
 
+// An element's attributes and a text's data grow and shrink where they are
+// kept, or move when other nodes were made after them; long ones are kept
+// apart. Each step sets a value of the length given, then checks them all.
+TEST(Dom, AttributesAndTextKeepTheirContentWhileTheirRoomChanges) {
+  const struct {
+    size_t length;
+    bool otherNodeFirst;
+  } steps[] = {{1, false},   {40, false}, {0, true},     {3, false},   {20000, false}, {5, true},
+               {9000, true}, {2, false},  {70000, true}, {100, false}, {8190, true}};
+  Doc doc(L"<HTML><BODY></BODY></HTML>");
+  Element* element = doc->createElement(L"P");
+  Text* text = doc->createTextNode(L"");
+  std::wstring expectedText;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    if (steps[i].otherNodeFirst) doc->createElement(L"BR")->setAttribute(L"id", L"x");
+    std::wstring value(steps[i].length, static_cast<wchar_t>(L'a' + i));
+    element->setAttribute(L"v", value);
+    element->setAttribute(L"n" + std::to_wstring(i), value.substr(0, 7));
+    text->appendData(value + L"日");
+    expectedText += value + L"日";
+    EXPECT_EQ(element->getAttribute(L"v"), value);
+    std::string names;
+    for (const auto& [name, ignored] : element->attributes()) names += std::string(name) + " ";
+    std::string expectedNames = "v ";
+    for (size_t k = 0; k <= i; ++k) expectedNames += "n" + std::to_string(k) + " ";
+    EXPECT_EQ(names, expectedNames);
+    EXPECT_EQ(element->getAttribute(L"n0"), std::wstring(1, L'a'));
+    EXPECT_EQ(text->getTextData(), expectedText);
+  }
+  // A value or text given as a view of the node's own is copied before the room moves.
+  for (int i = 0; i < 3; ++i) {
+    element->setAttributeUtf8("w" + std::to_string(i), (*element->attributes().begin()).second);
+    text->appendUtf8(text->dataUtf8());
+  }
+  EXPECT_EQ(element->getAttribute(L"w2"), element->getAttribute(L"v"));
+  EXPECT_EQ(text->getTextData(), expectedText + expectedText + expectedText + expectedText + expectedText +
+                                     expectedText + expectedText + expectedText);
+}
+
 // Recovered XML keeps a repeated attribute name; set again it keeps its
 // first place and takes the last value, few attributes or many.
 TEST(Dom, ARepeatedAttributeKeepsItsFirstPlaceAndTakesTheLastValue) {
@@ -268,6 +308,26 @@ TEST(Dom, ExternalEntitiesAreNotExpanded) {
   Doc doc(xml, L"searchregist");
   EXPECT_EQ(doc->getMarkup().find(L"TOP-SECRET"), std::wstring::npos);
   ASSERT_NE(doc->getDocumentElement(), nullptr);
+}
+
+TEST(Dom, XmlTakesWhatTheDocumentTypeDeclaresOnlyWhereItIsReferenced) {
+  struct Case {
+    std::wstring text, markup;
+  };
+  const Case cases[] = {
+      // An entity's elements and text, at every reference, joining the text around them.
+      {L"<!DOCTYPE r [<!ENTITY a \"A\"><!ENTITY b \"&a;<c k='v'>&a;</c>\">]><r>x&b;y&b;</r>",
+       L"<!DOCTYPE r>\n<r>xA<c k=\"v\">A</c>yA<c k=\"v\">A</c></r>\n"},
+      {L"<!DOCTYPE r [<!ENTITY a \"A&#10;\">]><r t=\"&a;-&a;\"/>", L"<!DOCTYPE r>\n<r t=\"A -A \"/>\n"},
+      // Defaults, comments and instructions of the document type are not the document's.
+      {L"<!DOCTYPE r [<!ATTLIST r d CDATA 'x'><!-- dtd --><?pi dtd?>]><r/>", L"<!DOCTYPE r>\n<r/>\n"},
+      {L"<!--a--><?p q?><!DOCTYPE r SYSTEM \"r.dtd\"><r>&undeclared;t</r> after",
+       L"<!--a--><?p q?><!DOCTYPE r SYSTEM \"r.dtd\">\n<r>t</r>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.text, L"searchregist");
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
 }
 
 TEST(Dom, EntityExpansionBombStaysBounded) {

@@ -1,6 +1,8 @@
 // Documents: the nodes they make, parsing into them, finding BODY.
 #include <Dom.h>
 
+#include <new>
+
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
@@ -20,12 +22,11 @@ Document::Document(const std::wstring& name) : Node(this), html_(name == L"HTML"
 
 Document::~Document() = default;
 
+// Nodes live in the arena until the document goes; none has a destructor
+// to run.
 template <class T, class... Args>
 T* Document::Make(Args&&... args) {
-  auto node = std::make_unique<T>(this, std::forward<Args>(args)...);
-  T* made = node.get();
-  nodes_.push_back(std::move(node));
-  return made;
+  return new (arena_.Allocate(sizeof(T), alignof(T))) T(this, std::forward<Args>(args)...);
 }
 
 Element* Document::createElement(const std::wstring& tagName) { return Make<Element>(standin::EncodeUtf8(tagName)); }
@@ -34,7 +35,7 @@ Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(sta
 
 Element* Document::createElementUtf8(std::string_view tagName) { return Make<Element>(tagName); }
 
-Text* Document::createTextNodeUtf8(std::string data) { return Make<Text>(std::move(data)); }
+Text* Document::createTextNodeUtf8(std::string data) { return Make<Text>(std::string_view(data)); }
 
 Comment* Document::createComment(const std::wstring& data) { return Make<Comment>(data); }
 

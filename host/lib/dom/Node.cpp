@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
 Node::~Node() = default;
+
+NodeArena& Node::arena() const { return owner_->arena_; }
 
 void Node::Detach() {
   if (parent_ == nullptr) return;
@@ -71,88 +72,52 @@ Element::Attributes::Iterator& Element::Attributes::Iterator::operator++() {
   return *this;
 }
 
-Element::Element(Document* owner, std::string_view utf8TagName)
-    : Node(owner),
-      block_(new char[StoredSize(utf8TagName)]),
-      blockSize_(static_cast<uint32_t>(StoredSize(utf8TagName))) {
-  Store(block_.get(), utf8TagName);
+Element::Element(Document* owner, std::string_view utf8TagName) : Node(owner) {
+  Store(Splice(0, 0, StoredSize(utf8TagName)), utf8TagName);
 }
 
-Element::~Element() = default;
-
-std::string_view Element::tagNameUtf8() const { return TextAt(block_.get()); }
+std::string_view Element::tagNameUtf8() const { return TextAt(block_.data); }
 
 Element::Attributes Element::attributes() const {
-  return {block_.get() + StoredSize(tagNameUtf8()), block_.get() + blockSize_};
+  return {block_.data + StoredSize(tagNameUtf8()), block_.data + block_.size};
 }
 
 std::wstring Element::getNodeName() const { return standin::DecodeUtf8(tagNameUtf8()); }
 
-bool Element::SameName(std::string_view a, std::string_view b) const {
-  bool html = getOwnerDocument() != nullptr && getOwnerDocument()->isHTML();
+bool Element::IsHtml() const { return getOwnerDocument()->isHTML(); }
+
+namespace {
+
+bool SameName(bool html, std::string_view a, std::string_view b) {
   return html ? standin::EqualNoCaseUtf8(a, b) : a == b;
 }
 
-const char* Element::Find(std::string_view utf8Name) const {
-  Attributes all = attributes();
-  for (auto at = all.begin(); at != all.end(); ++at)
-    if (SameName((*at).first, utf8Name)) return (*at).first.data() - sizeof(uint32_t);
-  return nullptr;
-}
-
-// The block with the bytes from..to (offsets) replaced by the attributes given.
-void Element::Replace(size_t from, size_t to, const std::vector<Attribute>& with) {
-  size_t added = 0;
-  for (const auto& [name, value] : with) added += StoredSize(name) + StoredSize(value);
-  size_t size = blockSize_ - (to - from) + added;
-  if (size > UINT32_MAX) throw std::length_error("element too large");
-  std::unique_ptr<char[]> block(new char[size]);
-  char* out = std::copy(block_.get(), block_.get() + from, block.get());
-  for (const auto& [name, value] : with) out = Store(Store(out, name), value);
-  std::copy(block_.get() + to, block_.get() + blockSize_, out);
-  block_ = std::move(block);
-  blockSize_ = static_cast<uint32_t>(size);
-}
-
-void Element::setAttributeUtf8(std::string_view name, std::string_view value) {
-  const char* at = Find(name);
-  if (at == nullptr) {
-    Replace(blockSize_, blockSize_, {{name, value}});
-    return;
-  }
-  // Set again, the attribute keeps its place and the name it was first given.
-  std::string_view oldName = TextAt(at);
-  size_t from = static_cast<size_t>(at - block_.get());
-  Replace(from, from + StoredSize(oldName) + StoredSize(TextAt(at + StoredSize(oldName))), {{oldName, value}});
-}
-
-bool Element::NameLess(std::string_view a, std::string_view b) const {
-  bool html = getOwnerDocument() != nullptr && getOwnerDocument()->isHTML();
+bool NameLess(bool html, std::string_view a, std::string_view b) {
   return html ? standin::CompareNoCaseUtf8(a, b) < 0 : a < b;
 }
 
 // Checked pair by pair when there are few, the usual case, which costs less
 // than sorting; many are merged by sorting, repeated or not.
-bool Element::MayRepeatName(const std::vector<Attribute>& list) const {
+bool MayRepeatName(bool html, const std::vector<Element::Attribute>& list) {
   if (list.size() > 8) return true;
   for (size_t i = 0; i < list.size(); ++i)
     for (size_t j = i + 1; j < list.size(); ++j)
-      if (SameName(list[i].first, list[j].first)) return true;
+      if (SameName(html, list[i].first, list[j].first)) return true;
   return false;
 }
 
 // Sorting by name, then by place, brings each name's attributes together in
 // the order given: the first keeps its place, the last gives the value.
-void Element::MergeRepeatedNames(std::vector<Attribute>& list) const {
+void MergeRepeatedNames(bool html, std::vector<Element::Attribute>& list) {
   std::vector<size_t> order(list.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return NameLess(list[a].first, list[b].first) || (!NameLess(list[b].first, list[a].first) && a < b);
+    return NameLess(html, list[a].first, list[b].first) || (!NameLess(html, list[b].first, list[a].first) && a < b);
   });
   std::vector<bool> dropped(list.size());
   for (size_t i = 0; i < order.size();) {
     size_t last = i;
-    while (last + 1 < order.size() && SameName(list[order[i]].first, list[order[last + 1]].first))
+    while (last + 1 < order.size() && SameName(html, list[order[i]].first, list[order[last + 1]].first))
       dropped[order[++last]] = true;
     list[order[i]].second = list[order[last]].second;
     i = last + 1;
@@ -163,9 +128,51 @@ void Element::MergeRepeatedNames(std::vector<Attribute>& list) const {
   list.resize(kept);
 }
 
+// Whether text lies in the bytes, which may move when they grow.
+bool Within(const NodeArena::Bytes& bytes, std::string_view text) {
+  return !text.empty() && text.data() >= bytes.data && text.data() < bytes.data + bytes.capacity;
+}
+
+}  // namespace
+
+const char* Element::Find(std::string_view utf8Name) const {
+  bool html = IsHtml();
+  Attributes all = attributes();
+  for (auto at = all.begin(); at != all.end(); ++at)
+    if (SameName(html, (*at).first, utf8Name)) return (*at).first.data() - sizeof(uint32_t);
+  return nullptr;
+}
+
+char* Element::Splice(size_t from, size_t to, size_t size) {
+  size_t total = block_.size - (to - from) + size;
+  arena().Reserve(block_, total);
+  std::memmove(block_.data + from + size, block_.data + to, block_.size - to);
+  block_.size = static_cast<uint32_t>(total);
+  return block_.data + from;
+}
+
+void Element::setAttributeUtf8(std::string_view name, std::string_view value) {
+  if (Within(block_, name) || Within(block_, value)) {
+    setAttributeUtf8(std::string(name), std::string(value));
+    return;
+  }
+  const char* at = Find(name);
+  if (at == nullptr) {
+    Store(Store(Splice(block_.size, block_.size, StoredSize(name) + StoredSize(value)), name), value);
+    return;
+  }
+  // Set again, the attribute keeps its place and the name it was first given.
+  const char* old = at + StoredSize(TextAt(at));
+  size_t from = static_cast<size_t>(old - block_.data);
+  Store(Splice(from, from + StoredSize(TextAt(old)), StoredSize(value)), value);
+}
+
 void Element::setAttributesUtf8(std::vector<Attribute>& list) {
-  if (MayRepeatName(list)) MergeRepeatedNames(list);
-  Replace(blockSize_, blockSize_, list);
+  if (MayRepeatName(IsHtml(), list)) MergeRepeatedNames(IsHtml(), list);
+  size_t added = 0;
+  for (const auto& [name, value] : list) added += StoredSize(name) + StoredSize(value);
+  char* out = Splice(block_.size, block_.size, added);
+  for (const auto& [name, value] : list) out = Store(Store(out, name), value);
 }
 
 void Element::setAttribute(const std::wstring& name, const std::wstring& value) {
@@ -179,6 +186,18 @@ std::wstring Element::getAttribute(const std::wstring& name) const {
 
 bool Element::hasAttribute(const std::wstring& name) const { return Find(standin::EncodeUtf8(name)) != nullptr; }
 
-std::wstring Text::getTextData() const { return standin::DecodeUtf8(data_); }
+Text::Text(Document* owner, std::string_view utf8Data) : Node(owner) { appendUtf8(utf8Data); }
 
-void Text::appendData(const std::wstring& data) { standin::AppendUtf8(data_, data); }
+void Text::appendUtf8(std::string_view data) {
+  if (Within(data_, data)) {
+    appendUtf8(std::string(data));
+    return;
+  }
+  arena().Reserve(data_, size_t{data_.size} + data.size());
+  if (!data.empty()) std::memcpy(data_.data + data_.size, data.data(), data.size());
+  data_.size += static_cast<uint32_t>(data.size());
+}
+
+std::wstring Text::getTextData() const { return standin::DecodeUtf8(dataUtf8()); }
+
+void Text::appendData(const std::wstring& data) { appendUtf8(standin::EncodeUtf8(data)); }

@@ -1,13 +1,18 @@
-// libxml2 parses; its tree is then copied into ours without recursion, so
-// any depth libxml2 accepts is safe here. No network, no external entities,
-// no DTD loading; libxml2's depth and entity-expansion limits stay on. HTML
-// gets the elements a browser would imply (HTML, BODY, P around loose text),
-// so a page without BODY is one that cannot have one, a frameset. What the
-// parser complains of goes to the debug output with its line and column.
+// libxml2 parses. An XML document's nodes are made from its SAX callbacks as
+// it reads, without its tree; it keeps only the document type, whose entity
+// declarations expand the references. An HTML document's tree is copied
+// into ours without recursion (its parser decides which white space to drop
+// by the tree it builds). Either way any depth libxml2 accepts is safe here.
+// No network, no external entities, no DTD loading; libxml2's depth and
+// entity-expansion limits stay on. HTML gets the elements a browser would
+// imply (HTML, BODY, P around loose text), so a page without BODY is one
+// that cannot have one, a frameset. What the parser complains of goes to the
+// debug output with its line and column.
 #include "Parser.h"
 
 #include "BareAmpersands.h"
 
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,25 +55,12 @@ const int xmlOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOENT | X
 const int htmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
 
-// One parser context per thread, reset for each document: making one costs
-// as much as parsing a small definition file.
-const int keptNames = 10000;
-
-xmlDoc* ReadXml(std::string_view xml) {
-  thread_local std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> kept(xmlNewParserCtxt(), xmlFreeParserCtxt);
-  xmlParserCtxtPtr context = kept.get();
-  if (context == nullptr) return nullptr;
-  // Named, UTF-8 would go through libxml2's converter; found by the
-  // document's first bytes, as UTF-8 text always is, it is read as it is.
-  xmlDoc* parsed = xmlCtxtReadMemory(context, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, xmlOptions);
-  // The context's dictionary keeps every name it has seen: one that has
-  // seen many documents of many names is replaced.
-  if (xmlDictSize(context->dict) > keptNames) kept.reset(xmlNewParserCtxt());
-  return parsed;  // recovery keeps what a document that is not well formed holds
-}
-
 std::wstring Wide(const xmlChar* text) {
   return text == nullptr ? std::wstring() : standin::DecodeUtf8(reinterpret_cast<const char*>(text));
+}
+
+std::string_view View(const xmlChar* text) {
+  return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
 }
 
 std::string Utf8(const xmlChar* text) { return text == nullptr ? std::string() : reinterpret_cast<const char*>(text); }
@@ -77,12 +69,13 @@ std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
   return ns != nullptr && ns->prefix != nullptr ? Utf8(ns->prefix) + ":" + Utf8(name) : Utf8(name);
 }
 
-void AppendText(Document& document, Node& parent, const xmlChar* text) {
+// Text that follows text joins it, as a parse of the markup would give.
+void AppendText(Document& document, Node& parent, std::string_view text) {
   if (auto* last = dynamic_cast<Text*>(parent.getLastChild())) {
-    last->appendUtf8(Utf8(text));
+    last->appendUtf8(text);
     return;
   }
-  parent.appendChild(document.createTextNodeUtf8(Utf8(text)));
+  parent.appendChild(document.createTextNodeUtf8(std::string(text)));
 }
 
 // Attribute names and values are taken as views into libxml2's tree; only
@@ -114,10 +107,6 @@ class AttributeCopier {
     return kept;
   }
 
-  static std::string_view View(const xmlChar* text) {
-    return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
-  }
-
   std::string_view Keep(std::string text) {
     made_.push_back(std::make_unique<std::string>(std::move(text)));
     return *made_.back();
@@ -127,20 +116,20 @@ class AttributeCopier {
   std::vector<std::unique_ptr<std::string>> made_;
 };
 
-Element* CopyElement(Document& document, Node& parent, xmlNode* source, bool html, AttributeCopier& attributes) {
+Element* CopyElement(Document& document, Node& parent, xmlNode* source, AttributeCopier& attributes) {
   std::string name = QualifiedName(source->ns, source->name);
-  Element* element = document.createElementUtf8(html ? standin::UpperCaseUtf8(name) : name);
+  Element* element = document.createElementUtf8(standin::UpperCaseUtf8(name));
   attributes.CopyTo(*element, source);
   parent.appendChild(element);
   return element;
 }
 
 // Copies one node; returns the element whose children come next, if any.
-Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html, AttributeCopier& attributes) {
+Element* CopyNode(Document& document, Node& parent, xmlNode* source, AttributeCopier& attributes) {
   switch (source->type) {
-    case XML_ELEMENT_NODE: return CopyElement(document, parent, source, html, attributes);
+    case XML_ELEMENT_NODE: return CopyElement(document, parent, source, attributes);
     case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE: AppendText(document, parent, source->content); break;
+    case XML_CDATA_SECTION_NODE: AppendText(document, parent, View(source->content)); break;
     case XML_COMMENT_NODE: parent.appendChild(document.createComment(Wide(source->content))); break;
     case XML_PI_NODE:
       parent.appendChild(document.createProcessingInstruction(Wide(source->name), Wide(source->content)));
@@ -155,6 +144,161 @@ Element* CopyNode(Document& document, Node& parent, xmlNode* source, bool html, 
   return nullptr;
 }
 
+// Builds nodes below a parent from libxml2's SAX callbacks. Names and
+// values are views into libxml2's buffers, copied once, into the element.
+class XmlBuilder {
+ public:
+  XmlBuilder(Document& document, Node& parent) : document_(document), open_{&parent} {}
+
+  void StartElement(const xmlChar* localName, const xmlChar* prefix, int count, const xmlChar** attributes) {
+    Element* element = document_.createElementUtf8(Name(elementName_, prefix, localName));
+    SetAttributes(*element, count, attributes);
+    open_.back()->appendChild(element);
+    open_.push_back(element);
+  }
+
+  void EndElement() {
+    if (open_.size() > 1) open_.pop_back();
+  }
+
+  void Characters(std::string_view text) {
+    // Text outside the document element is not part of the document.
+    if (open_.size() > 1) AppendText(document_, *open_.back(), text);
+  }
+
+  void Add(Node* node) { open_.back()->appendChild(node); }
+
+  Document& document() { return document_; }
+
+  // An exception must not cross libxml2's frames: it is kept, the parse
+  // stopped, and it is thrown again once libxml2 has returned.
+  template <class Step>
+  void Guarded(xmlParserCtxtPtr context, Step step) {
+    if (failure_) return;
+    try {
+      step();
+    } catch (...) {
+      failure_ = std::current_exception();
+      xmlStopParser(context);
+    }
+  }
+
+  void ThrowAnyFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  // Attributes come as five pointers each: name, prefix, namespace, value
+  // and the value's end.
+  void SetAttributes(Element& element, int count, const xmlChar** attributes) {
+    if (count == 0) return;
+    list_.clear();
+    if (attributeNames_.size() < static_cast<size_t>(count)) attributeNames_.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i, attributes += 5) {
+      std::string_view value(reinterpret_cast<const char*>(attributes[3]),
+                             static_cast<size_t>(attributes[4] - attributes[3]));
+      list_.emplace_back(Name(attributeNames_[static_cast<size_t>(i)], attributes[1], attributes[0]), value);
+    }
+    element.setAttributesUtf8(list_);
+  }
+
+  // A prefixed name is written whole into room, which keeps it.
+  static std::string_view Name(std::string& room, const xmlChar* prefix, const xmlChar* localName) {
+    if (prefix == nullptr) return reinterpret_cast<const char*>(localName);
+    room.assign(reinterpret_cast<const char*>(prefix)).append(":").append(reinterpret_cast<const char*>(localName));
+    return room;
+  }
+
+  Document& document_;
+  std::vector<Node*> open_;  // the parent, then each element not yet ended
+  std::vector<Element::Attribute> list_;
+  std::string elementName_;
+  std::vector<std::string> attributeNames_;
+  std::exception_ptr failure_;
+};
+
+// The callbacks find the builder in the context; an entity's text is parsed
+// in a context of its own, which libxml2 gives the same.
+template <class Step>
+void Build(void* context, Step step) {
+  auto* parser = static_cast<xmlParserCtxtPtr>(context);
+  if (auto* builder = static_cast<XmlBuilder*>(parser->_private))
+    builder->Guarded(parser, [&] { step(*builder, *parser); });
+}
+
+void StartElementFound(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
+                       const xmlChar**, int count, int defaulted, const xmlChar** attributes) {
+  // Defaults from the document type are not the element's own.
+  Build(context, [&](XmlBuilder& builder, xmlParserCtxt&) {
+    builder.StartElement(localName, prefix, count - defaulted, attributes);
+  });
+}
+
+void EndElementFound(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  Build(context, [](XmlBuilder& builder, xmlParserCtxt&) { builder.EndElement(); });
+}
+
+void CharactersFound(void* context, const xmlChar* text, int length) {
+  Build(context, [&](XmlBuilder& builder, xmlParserCtxt&) {
+    builder.Characters({reinterpret_cast<const char*>(text), static_cast<size_t>(length)});
+  });
+}
+
+// Comments and processing instructions inside the document type are not nodes of the document.
+void CommentFound(void* context, const xmlChar* text) {
+  Build(context, [&](XmlBuilder& builder, xmlParserCtxt& parser) {
+    if (parser.inSubset == 0) builder.Add(builder.document().createComment(Wide(text)));
+  });
+}
+
+void ProcessingInstructionFound(void* context, const xmlChar* target, const xmlChar* data) {
+  Build(context, [&](XmlBuilder& builder, xmlParserCtxt& parser) {
+    if (parser.inSubset == 0) builder.Add(builder.document().createProcessingInstruction(Wide(target), Wide(data)));
+  });
+}
+
+// libxml2 keeps the document type too: its entities expand the references.
+void DocumentTypeFound(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
+  xmlSAX2InternalSubset(context, name, publicId, systemId);
+  Build(context, [&](XmlBuilder& builder, xmlParserCtxt&) {
+    builder.Add(builder.document().createDocumentType(Wide(name), Wide(publicId), Wide(systemId)));
+  });
+}
+
+xmlParserCtxtPtr NewXmlContext() {
+  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  if (context == nullptr) return nullptr;
+  xmlSAXHandler& sax = *context->sax;
+  sax.startElementNs = StartElementFound;
+  sax.endElementNs = EndElementFound;
+  // The same callback for both, so that no white space is judged ignorable.
+  sax.characters = sax.ignorableWhitespace = CharactersFound;
+  sax.comment = CommentFound;
+  sax.processingInstruction = ProcessingInstructionFound;
+  sax.internalSubset = DocumentTypeFound;
+  sax.reference = nullptr;  // an undeclared entity's reference is left out
+  return context;
+}
+
+// One parser context per thread, reset for each document: making one costs
+// as much as parsing a small definition file.
+const int keptNames = 10000;
+
+void ReadXml(std::string_view xml, XmlBuilder& builder) {
+  thread_local std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> kept(nullptr, xmlFreeParserCtxt);
+  // The context's dictionary keeps every name it has seen: one that has
+  // seen many documents of many names is replaced.
+  if (kept == nullptr || xmlDictSize(kept->dict) > keptNames) kept.reset(NewXmlContext());
+  xmlParserCtxtPtr context = kept.get();
+  if (context == nullptr) return;
+  context->_private = &builder;
+  // Named, UTF-8 would go through libxml2's converter; found by the
+  // document's first bytes, as UTF-8 text always is, it is read as it is.
+  // Recovery keeps what a document that is not well formed holds.
+  xmlFreeDoc(xmlCtxtReadMemory(context, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, xmlOptions));
+  context->_private = nullptr;
+}
+
 }  // namespace
 
 void ReportParserMessage(std::string_view parser, int line, int column, std::string_view message) {
@@ -166,24 +310,10 @@ void ReportParserMessage(std::string_view parser, int line, int column, std::str
   OutputDebugString(standin::DecodeUtf8(text).c_str());
 }
 
-int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html) {
-  SetUpLibxml();
-  if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
-  int size = static_cast<int>(utf8.size());
-  xmlDoc* parsed = nullptr;
-  xmlSetStructuredErrorFunc(const_cast<char*>(html ? "html" : "xml"), ReportLibxmlMessage);
-  if (html) {
-    parsed = htmlReadMemory(utf8.data(), size, nullptr, "UTF-8", htmlOptions);
-  } else {
-    // Without an ampersand there is nothing to escape, and no copy to make.
-    std::string escaped = utf8.find('&') == std::string_view::npos ? std::string() : EscapeBareAmpersands(utf8);
-    std::string_view xml = escaped.empty() ? utf8 : escaped;
-    if (xml.size() <= static_cast<size_t>(INT_MAX)) parsed = ReadXml(xml);
-  }
-  xmlSetStructuredErrorFunc(nullptr, nullptr);
-  if (parsed == nullptr) return 0;
+namespace {
 
-  Node* lastBefore = parent.getLastChild();
+// The HTML parser's tree, copied into ours level by level.
+void CopyHtmlTree(Document& document, Node& parent, xmlDoc* parsed) {
   // Each level keeps the next source sibling to copy and the node it goes below.
   std::vector<std::pair<xmlNode*, Node*>> levels{{parsed->children, &parent}};
   AttributeCopier attributes;
@@ -194,11 +324,47 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
       continue;
     }
     levels.back().first = source->next;
-    if (Element* element = CopyNode(document, *target, source, html, attributes))
+    if (Element* element = CopyNode(document, *target, source, attributes))
       if (source->children != nullptr) levels.emplace_back(source->children, element);
   }
-  xmlFreeDoc(parsed);
+}
 
+void ParseHtml(Document& document, Node& parent, std::string_view html) {
+  xmlDoc* parsed = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", htmlOptions);
+  if (parsed == nullptr) return;
+  CopyHtmlTree(document, parent, parsed);
+  xmlFreeDoc(parsed);
+}
+
+void ParseXml(Document& document, Node& parent, std::string_view utf8) {
+  // Without an ampersand there is nothing to escape, and no copy to make.
+  std::string escaped = utf8.find('&') == std::string_view::npos ? std::string() : EscapeBareAmpersands(utf8);
+  std::string_view xml = escaped.empty() ? utf8 : escaped;
+  if (xml.size() > static_cast<size_t>(INT_MAX)) return;
+  XmlBuilder builder(document, parent);
+  ReadXml(xml, builder);
+  builder.ThrowAnyFailure();
+}
+
+}  // namespace
+
+int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html) {
+  SetUpLibxml();
+  if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
+  Node* lastBefore = parent.getLastChild();
+  {
+    // Complaints are reported while parsing, an exception thrown or not.
+    struct Reporting {
+      explicit Reporting(bool html) {
+        xmlSetStructuredErrorFunc(const_cast<char*>(html ? "html" : "xml"), ReportLibxmlMessage);
+      }
+      ~Reporting() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+    } reporting(html);
+    if (html)
+      ParseHtml(document, parent, utf8);
+    else
+      ParseXml(document, parent, utf8);
+  }
   int added = 0;
   for (Node* node = lastBefore != nullptr ? lastBefore->getNextSibling() : parent.getFirstChild(); node != nullptr;
        node = node->getNextSibling())

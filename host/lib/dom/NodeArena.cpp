@@ -1,0 +1,112 @@
+// The memory a document's nodes live in.
+#include <Dom.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// From this size a block is an allocation of its own: growing a long text
+// a piece at a time then gives the room it outgrew back.
+constexpr size_t largeBlock = 8 * 1024;
+
+char* AlignUp(char* at, size_t alignment) {
+  auto address = reinterpret_cast<uintptr_t>(at);
+  return reinterpret_cast<char*>((address + alignment - 1) & ~(uintptr_t{alignment} - 1));
+}
+
+void* AllocateOrThrow(size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+}  // namespace
+
+struct NodeArena::Chunk {
+  Chunk* previous;
+};
+
+NodeArena::~NodeArena() {
+  for (void* block : large_) std::free(block);
+  while (chunks_ != nullptr) std::free(std::exchange(chunks_, chunks_->previous));
+}
+
+void* NodeArena::Allocate(size_t size, size_t alignment) { return Carve(size, alignment); }
+
+char* NodeArena::Carve(size_t size, size_t alignment) {
+  char* at = AlignUp(top_, alignment);
+  if (top_ == nullptr || at > end_ || size > static_cast<size_t>(end_ - at)) {
+    AddChunk(size + alignment);
+    at = AlignUp(top_, alignment);
+  }
+  top_ = at + size;
+  return at;
+}
+
+void NodeArena::AddChunk(size_t atLeast) {
+  size_t size = std::max(nextChunk_, sizeof(Chunk) + atLeast);
+  auto* chunk = static_cast<Chunk*>(AllocateOrThrow(size));
+  chunk->previous = chunks_;
+  chunks_ = chunk;
+  top_ = reinterpret_cast<char*>(chunk + 1);
+  end_ = reinterpret_cast<char*>(chunk) + size;
+  nextChunk_ = std::min(2 * nextChunk_, lastChunk);
+}
+
+void NodeArena::Reserve(Bytes& bytes, size_t size) {
+  if (size <= bytes.capacity) return;
+  if (size > UINT32_MAX) throw std::length_error("DOM text too large");
+  // The block carved last grows where it is: the element being built.
+  if (bytes.data != nullptr && bytes.data + bytes.capacity == top_ && size < largeBlock &&
+      size - bytes.capacity <= static_cast<size_t>(end_ - top_)) {
+    top_ = bytes.data + size;
+    bytes.capacity = static_cast<uint32_t>(size);
+    return;
+  }
+  // Doubled, so that a block set again and again moves only now and then.
+  size_t capacity = std::min(std::max(size, size_t{2} * bytes.capacity), size_t{UINT32_MAX});
+  if (capacity >= largeBlock) {
+    ReserveLarge(bytes, capacity);
+    return;
+  }
+  // Aligned for wide characters, so that Keep can carve its texts alike.
+  char* moved = Carve(capacity, alignof(wchar_t));
+  if (bytes.size != 0) std::memcpy(moved, bytes.data, bytes.size);
+  bytes.data = moved;
+  bytes.capacity = static_cast<uint32_t>(capacity);
+}
+
+void NodeArena::ReserveLarge(Bytes& bytes, size_t capacity) {
+  size_t* block;
+  if (bytes.capacity >= largeBlock) {
+    block = static_cast<size_t*>(std::realloc(reinterpret_cast<size_t*>(bytes.data) - 1, sizeof(size_t) + capacity));
+    if (block == nullptr) throw std::bad_alloc();
+    large_[*block] = block;
+  } else {
+    large_.push_back(nullptr);  // first, so that no block is made that it cannot hold
+    block = static_cast<size_t*>(std::malloc(sizeof(size_t) + capacity));
+    if (block == nullptr) {
+      large_.pop_back();
+      throw std::bad_alloc();
+    }
+    *block = large_.size() - 1;
+    large_.back() = block;
+    if (bytes.size != 0) std::memcpy(block + 1, bytes.data, bytes.size);
+  }
+  bytes.data = reinterpret_cast<char*>(block + 1);
+  bytes.capacity = static_cast<uint32_t>(capacity);
+}
+
+std::wstring_view NodeArena::Keep(std::wstring_view text) {
+  if (text.empty()) return {};
+  Bytes bytes;
+  Reserve(bytes, text.size() * sizeof(wchar_t));
+  std::memcpy(bytes.data, text.data(), text.size() * sizeof(wchar_t));
+  return {reinterpret_cast<const wchar_t*>(bytes.data), text.size()};
+}
