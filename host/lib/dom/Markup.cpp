@@ -204,7 +204,7 @@ class Writer {
     return !empty;
   }
 
-  void WriteText(const Text& text) { Escape(std::string_view(text.dataUtf8()), false, out_); }
+  void WriteText(const Text& text) { Escape(text.dataUtf8(), false, out_); }
 
   // Script and style content is raw text in HTML: escaping it would change
   // the script. HTML reads tags there as text, so the element is written as
