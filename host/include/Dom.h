@@ -250,6 +250,8 @@ class HOST_API Document : public Node {
   // markupPiece characters long, so that it is never held whole.
   virtual void writeMarkup(const std::function<void(std::wstring_view)>& piece) const;
   static constexpr size_t markupPiece = 1 << 16;
+  // The same markup as UTF-8 bytes, pieces of about markupPiece bytes.
+  void writeMarkupUtf8(const std::function<void(std::string_view)>& piece) const;
   // About how many bytes the markup takes in UTF-8.
   virtual size_t estimatedMarkupBytes() const;
   // Merges adjacent text nodes, so that the tree is what a parse of its
@@ -286,7 +288,6 @@ class HOST_API Document : public Node {
   friend class Node;
   template <class T, class... Args>
   T* Make(Args&&... args);
-  void writeMarkup(size_t flushAt, std::wstring& out, const std::function<void(std::wstring_view)>& piece) const;
 
   bool html_;
   bool recording_ = true;

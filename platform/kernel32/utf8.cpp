@@ -21,12 +21,24 @@ int SequenceLength(unsigned char lead) {
   return 0;
 }
 
-// Whether the eight bytes at p are all ASCII: most of the text this
-// program handles is markup, so runs of it are taken eight at a time.
-bool AllAscii(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return (word & 0x8080808080808080u) == 0;
+// Most of the text this program handles is ASCII markup around short runs
+// of Japanese: runs of ASCII are taken sixteen bytes or eight characters at
+// a time, and well-formed three-byte sequences have a path of their own.
+constexpr size_t byteRun = 16;
+constexpr size_t charRun = 8;
+
+bool AllAscii(const unsigned char* p) {
+  uint64_t low;
+  uint64_t high;
+  std::memcpy(&low, p, sizeof low);
+  std::memcpy(&high, p + sizeof low, sizeof high);
+  return ((low | high) & 0x8080808080808080u) == 0;
+}
+
+bool AllAscii(const wchar_t* p) {
+  uint32_t bits = 0;
+  for (size_t k = 0; k < charRun; ++k) bits |= static_cast<uint32_t>(p[k]);
+  return bits < 0x80;
 }
 
 // Decodes the sequence at bytes[i] into c; returns the bytes it takes. A
@@ -48,23 +60,77 @@ size_t DecodeOne(std::string_view bytes, size_t i, char32_t& c) {
   return static_cast<size_t>(length);
 }
 
+// The three bytes at p as one well-formed sequence, what DecodeOne would
+// make of them; false leaves anything else to DecodeOne.
+bool DecodeThree(const unsigned char* p, char32_t& c) {
+  if ((p[0] & 0xF0) != 0xE0 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+  c = (static_cast<char32_t>(p[0] & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+  return c >= 0x800 && IsScalarValue(c);
+}
+
+// The bytes beyond the first that a character takes in UTF-8; a lone
+// surrogate or a value beyond U+10FFFF takes U+FFFD's three.
+unsigned ExtraBytes(wchar_t ch) {
+  auto c = static_cast<char32_t>(ch);
+  return (c >= 0x80) + (c >= 0x800) + (c - 0x10000 <= 0x10FFFF - 0x10000);
+}
+
+char* EncodeOne(char32_t c, char* out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+    return out;
+  }
+  if (!IsScalarValue(c)) c = replacement;
+  if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  return out;
+}
+
+// Writes the text's UTF-8 at out, which has room for it; returns its end.
+char* Encode(std::wstring_view text, char* out) {
+  const wchar_t* p = text.data();
+  size_t size = text.size();
+  size_t i = 0;
+  while (i < size) {
+    while (size - i >= charRun && AllAscii(p + i)) {
+      for (size_t k = 0; k < charRun; ++k) out[k] = static_cast<char>(p[i + k]);
+      out += charRun;
+      i += charRun;
+    }
+    while (i < size && static_cast<char32_t>(p[i]) < 0x80) *out++ = static_cast<char>(p[i++]);
+    while (i < size && static_cast<char32_t>(p[i]) >= 0x80) out = EncodeOne(static_cast<char32_t>(p[i++]), out);
+  }
+  return out;
+}
+
 }  // namespace
 
 size_t DecodeUtf8Prefix(std::string_view& bytes, wchar_t* out, size_t capacity) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t size = bytes.size();
   size_t i = 0;
   size_t written = 0;
-  while (i < bytes.size() && written < capacity) {
-    if (i + 8 <= bytes.size() && written + 8 <= capacity && AllAscii(bytes.data() + i)) {
-      for (int k = 0; k < 8; ++k) out[written++] = static_cast<unsigned char>(bytes[i++]);
-      continue;
+  while (i < size && written < capacity) {
+    while (size - i >= byteRun && capacity - written >= byteRun && AllAscii(p + i)) {
+      for (size_t k = 0; k < byteRun; ++k) out[written + k] = p[i + k];
+      i += byteRun;
+      written += byteRun;
     }
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      out[written++] = static_cast<unsigned char>(bytes[i++]);
-      continue;
+    while (i < size && written < capacity && p[i] < 0x80) out[written++] = p[i++];
+    while (i < size && written < capacity && p[i] >= 0x80) {
+      char32_t c;
+      i += size - i >= 3 && DecodeThree(p + i, c) ? 3 : DecodeOne(bytes, i, c);
+      out[written++] = static_cast<wchar_t>(c);
     }
-    char32_t c;
-    i += DecodeOne(bytes, i, c);
-    out[written++] = static_cast<wchar_t>(c);
   }
   bytes.remove_prefix(i);
   return written;
@@ -83,44 +149,32 @@ void AppendDecodedUtf8(std::wstring& text, std::string_view bytes) {
 }
 
 size_t Utf8Size(std::wstring_view text) {
-  // Without branches, so that the loop runs at the speed of memory.
+  // Without branches and a run at a time, so that the compiler takes several
+  // characters at once.
+  const wchar_t* p = text.data();
   size_t size = text.size();
-  for (wchar_t ch : text) {
-    auto c = static_cast<char32_t>(ch);
-    size += (c >= 0x80) + (c >= 0x800) + (c >= 0x10000 && c <= 0x10FFFF);
+  size_t i = 0;
+  for (; text.size() - i >= charRun; i += charRun) {
+    unsigned extra = 0;
+    for (size_t k = 0; k < charRun; ++k) extra += ExtraBytes(p[i + k]);
+    size += extra;
   }
+  for (; i < text.size(); ++i) size += ExtraBytes(p[i]);
   return size;
 }
 
 void AppendUtf8(std::string& bytes, std::wstring_view text) {
-  // Counted first, so that a long text takes its exact size and no more.
-  size_t size = Utf8Size(text);
-  size_t start = bytes.size();
-  bytes.resize(start + size);
-  char* out = bytes.data() + start;
-  if (size == text.size()) {  // all ASCII
-    for (wchar_t ch : text) *out++ = static_cast<char>(ch);
+  // A short text is written in one pass beside and then appended; a longer
+  // one is counted first, so that it takes its exact size and no more.
+  constexpr size_t shortText = 1024;
+  if (text.size() <= shortText) {
+    char written[shortText * 4];
+    bytes.append(written, Encode(text, written));
     return;
   }
-  for (wchar_t ch : text) {
-    auto c = static_cast<char32_t>(ch);
-    if (c < 0x80) {
-      *out++ = static_cast<char>(c);
-      continue;
-    }
-    if (!IsScalarValue(c)) c = replacement;
-    if (c < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (c >> 6));
-    } else if (c < 0x10000) {
-      *out++ = static_cast<char>(0xE0 | (c >> 12));
-      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    } else {
-      *out++ = static_cast<char>(0xF0 | (c >> 18));
-      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
+  size_t start = bytes.size();
+  bytes.resize(start + Utf8Size(text));
+  Encode(text, bytes.data() + start);
 }
 
 std::string EncodeUtf8(std::wstring_view text) {

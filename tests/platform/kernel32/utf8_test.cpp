@@ -12,6 +12,98 @@ TEST(Utf8, RoundTripsEveryPlaneAndReplacesNonCharacters) {
   EXPECT_EQ(standin::EncodeUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xef\xbf\xbd");
 }
 
+// Each case is tried after 0 to 33 ASCII characters, so that it falls at
+// every place of the runs taken several at a time, and at the very end.
+TEST(Utf8, DecodesAndEncodesTheSameWhereverARunOfAsciiEnds) {
+  struct Case {
+    std::string bytes;
+    std::wstring text;
+  };
+  const Case decodings[] = {
+      {"\xe6\x97\xa5", L"日"},
+      {"\xef\xbf\xbf", L"\xffff"},
+      {"\xe0\xa0\x80", L"\x800"},
+      {"\xe0\x9f\xbf", L"\xfffd"},  // overlong
+      {"\xed\xa0\x80", L"\xfffd"},  // surrogate
+      {"\xed\x9f\xbf", L"\xd7ff"},
+      {"\xe6\x97", L"\xfffd"},  // cut by the end
+      {"\xe6", L"\xfffd"},
+      {"\xe6\x41\x42",
+       L"\xfffd"
+       L"AB"},  // a bad second byte
+      {"\xe6\x97\x41",
+       L"\xfffd"
+       L"A"},  // a bad third byte
+      {"\xc3\xa9", L"é"},
+      {"\xf0\x90\x80\x80", L"\x10000"},
+      {"\xf0\x90\x80", L"\xfffd"},
+      {"\xff\x80", L"\xfffd\xfffd"},
+      {"\xe6\x97\xa5\xe6\x9c\xac"
+       "abcdefghijklmnopq",
+       L"日本abcdefghijklmnopq"},
+  };
+  for (const Case& c : decodings) {
+    for (size_t ascii = 0; ascii <= 33; ++ascii) {
+      std::string bytes = std::string(ascii, 'x') + c.bytes;
+      std::wstring text = std::wstring(ascii, L'x') + c.text;
+      EXPECT_EQ(standin::DecodeUtf8(bytes), text) << ascii << " " << c.bytes;
+      EXPECT_EQ(standin::DecodeUtf8(bytes + "yz"), text + L"yz") << ascii << " " << c.bytes;
+    }
+  }
+  const Case encodings[] = {
+      {"\xe6\x97\xa5", L"日"},
+      {"\xc3\xa9", L"é"},
+      {"\xf4\x8f\xbf\xbf", L"\x10ffff"},
+      {"\xef\xbf\xbd", std::wstring(1, static_cast<wchar_t>(0xDFFF))},    // a lone surrogate
+      {"\xef\xbf\xbd", std::wstring(1, static_cast<wchar_t>(0x110000))},  // beyond U+10FFFF
+      {"\xef\xbf\xbd", std::wstring(1, static_cast<wchar_t>(-1))},
+      {"\x7f\xc2\x80", L"\x7f\x80"},
+  };
+  for (const Case& c : encodings) {
+    for (size_t ascii = 0; ascii <= 33; ++ascii) {
+      std::wstring text = std::wstring(ascii, L'x') + c.text + L"yz";
+      std::string bytes = std::string(ascii, 'x') + c.bytes + "yz";
+      EXPECT_EQ(standin::EncodeUtf8(text), bytes) << ascii << " " << c.bytes;
+      EXPECT_EQ(standin::Utf8Size(text), bytes.size()) << ascii << " " << c.bytes;
+    }
+  }
+}
+
+TEST(Utf8, LongTextsAndPiecesGiveTheSameBytes) {
+  std::wstring piece = L"<param name=\"key\">所在地（都道府県）</param>\n\x10000";
+  std::wstring text;
+  while (text.size() < 5000) text += piece;
+  std::string expected;
+  for (size_t k = 0; k < text.size() / piece.size(); ++k) expected += standin::EncodeUtf8(piece);
+  EXPECT_EQ(standin::EncodeUtf8(text), expected);
+  std::string appended = "head";
+  standin::AppendUtf8(appended, text);
+  EXPECT_EQ(appended, "head" + expected);
+  EXPECT_EQ(standin::DecodeUtf8(expected), text);
+}
+
+TEST(Utf8, APrefixStopsAtItsCapacityBetweenCharacters) {
+  const struct {
+    std::string bytes;
+    size_t capacity;
+    std::wstring text;
+    std::string left;
+  } cases[] = {
+      {std::string(40, 'a'), 20, std::wstring(20, L'a'), std::string(20, 'a')},
+      {std::string(17, 'a'), 16, std::wstring(16, L'a'), "a"},
+      {"ab\xe6\x97\xa5z", 2, L"ab", "\xe6\x97\xa5z"},
+      {"ab\xe6\x97\xa5z", 3, L"ab日", "z"},
+      {"\xe6\x97", 1, L"\xfffd", ""},
+  };
+  for (const auto& c : cases) {
+    std::string_view bytes = c.bytes;
+    std::wstring text(c.capacity, L'\0');
+    text.resize(standin::DecodeUtf8Prefix(bytes, text.data(), text.size()));
+    EXPECT_EQ(text, c.text) << c.bytes;
+    EXPECT_EQ(bytes, c.left) << c.bytes;
+  }
+}
+
 TEST(NativePath, TakesBothSeparators) {
   EXPECT_EQ(standin::NativePath(L"C/tmp\\data\\a.xml"), "C/tmp/data/a.xml");
   EXPECT_EQ(standin::NativePath(L"/tmp/日本"), "/tmp/\xe6\x97\xa5\xe6\x9c\xac");
