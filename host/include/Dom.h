@@ -159,8 +159,12 @@ class HOST_API Element : public Node {
   Element(Document* owner, std::string_view utf8TagName);
 
   bool IsHtml() const;
-  // Where the attribute starts in the block, null when absent.
-  const char* Find(std::string_view utf8Name) const;
+  // Where the attribute starts in the block, null when absent; the name in
+  // UTF-8 or wide.
+  template <class Name>
+  const char* Find(Name name) const;
+  void SetValueAt(const char* at, std::string_view value);
+  void Append(std::string_view name, std::string_view value);
   // The bytes from..to (offsets) of the block become size bytes, what
   // follows them moved; returns where they start.
   char* Splice(size_t from, size_t to, size_t size);
@@ -271,7 +275,7 @@ class HOST_API Document : public Node {
   Element* createElement(const std::wstring& tagName);
   Text* createTextNode(const std::wstring& data);
   Element* createElementUtf8(std::string_view tagName);
-  Text* createTextNodeUtf8(std::string data);
+  Text* createTextNodeUtf8(std::string_view data);
   Comment* createComment(const std::wstring& data);
   ProcessingInstruction* createProcessingInstruction(const std::wstring& target, const std::wstring& data);
   DocumentType* createDocumentType(const std::wstring& name, const std::wstring& publicId,

@@ -109,6 +109,47 @@ TEST(Dom, AttributesKeepTheirOrderAndAreReplacedInPlace) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
 }
 
+// A wide name is matched against the names kept in UTF-8 by the same rule
+// as a UTF-8 one: ASCII letters without regard to case in HTML, every other
+// letter too, and exactly in XML.
+TEST(Dom, AttributesAreFoundByWideNamesAsByTheirUtf8) {
+  const struct {
+    const wchar_t* kind;
+    const char* stored;
+    std::wstring asked;
+    bool found;
+  } cases[] = {
+      {L"HTML", "onload", L"ONLOAD", true},
+      {L"HTML", "onload", L"onloa", false},
+      {L"HTML", "onload", L"onloadx", false},
+      {L"HTML", "onload", L"onlo@d", false},
+      {L"HTML", "café", L"CAFÉ", true},
+      {L"HTML", "café", L"CAFE", false},
+      {L"HTML", "s", L"\x17F", true},
+      {L"HTML", "ſ", L"S", true},
+      {L"HTML", "a", std::wstring(L"a\0", 2), false},
+      {L"HTML", "x", L"\xD800", false},
+      {L"searchregist", "img", L"Img", false},
+      {L"searchregist", "img", L"img", true},
+      {L"searchregist", "名前", L"名前", true},
+      {L"searchregist", "名前", L"名", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " " + standin::EncodeUtf8(c.asked));
+    Doc doc(L"", c.kind);
+    Element* element = doc->createElement(L"P");
+    element->setAttributeUtf8("first", "1");
+    element->setAttributeUtf8(c.stored, "v");
+    EXPECT_EQ(element->hasAttribute(c.asked), c.found);
+    EXPECT_EQ(element->getAttribute(c.asked), c.found ? L"v" : L"");
+    element->setAttribute(c.asked, L"w");
+    std::string names;
+    for (const auto& [name, value] : element->attributes()) names += std::string(name) + "=" + std::string(value) + " ";
+    EXPECT_EQ(names, c.found ? "first=1 " + std::string(c.stored) + "=w "
+                             : "first=1 " + std::string(c.stored) + "=v " + standin::EncodeUtf8(c.asked) + "=w ");
+  }
+}
+
 // An element's attributes and a text's data grow and shrink where they are
 // kept, or move when other nodes were made after them; long ones are kept
 // apart. Each step sets a value of the length given, then checks them all.
