@@ -44,6 +44,7 @@ class Bytes {
   explicit Bytes(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
 
   void append(std::string_view run) {
+    if (run.empty()) return;  // an empty view may have no data, which memcpy must not be given
     if (run.size() > capacity_ - size_) Grow(run.size());
     std::memcpy(data_.get() + size_, run.data(), run.size());
     size_ += run.size();
