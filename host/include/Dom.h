@@ -159,8 +159,12 @@ class HOST_API Element : public Node {
   Element(Document* owner, std::string_view utf8TagName);
 
   bool IsHtml() const;
-  // Where the attribute starts in the block, null when absent.
-  const char* Find(std::string_view utf8Name) const;
+  // Where the attribute starts in the block, null when absent; the name in
+  // UTF-8 or wide.
+  template <class Name>
+  const char* Find(Name name) const;
+  void SetValueAt(const char* at, std::string_view value);
+  void Append(std::string_view name, std::string_view value);
   // The bytes from..to (offsets) of the block become size bytes, what
   // follows them moved; returns where they start.
   char* Splice(size_t from, size_t to, size_t size);
@@ -246,6 +250,8 @@ class HOST_API Document : public Node {
   // markupPiece characters long, so that it is never held whole.
   virtual void writeMarkup(const std::function<void(std::wstring_view)>& piece) const;
   static constexpr size_t markupPiece = 1 << 16;
+  // The same markup as UTF-8 bytes, pieces of about markupPiece bytes.
+  void writeMarkupUtf8(const std::function<void(std::string_view)>& piece) const;
   // About how many bytes the markup takes in UTF-8.
   virtual size_t estimatedMarkupBytes() const;
   // Merges adjacent text nodes, so that the tree is what a parse of its
@@ -269,7 +275,7 @@ class HOST_API Document : public Node {
   Element* createElement(const std::wstring& tagName);
   Text* createTextNode(const std::wstring& data);
   Element* createElementUtf8(std::string_view tagName);
-  Text* createTextNodeUtf8(std::string data);
+  Text* createTextNodeUtf8(std::string_view data);
   Comment* createComment(const std::wstring& data);
   ProcessingInstruction* createProcessingInstruction(const std::wstring& target, const std::wstring& data);
   DocumentType* createDocumentType(const std::wstring& name, const std::wstring& publicId,
@@ -282,7 +288,6 @@ class HOST_API Document : public Node {
   friend class Node;
   template <class T, class... Args>
   T* Make(Args&&... args);
-  void writeMarkup(size_t flushAt, std::wstring& out, const std::function<void(std::wstring_view)>& piece) const;
 
   bool html_;
   bool recording_ = true;

@@ -109,6 +109,47 @@ TEST(Dom, AttributesKeepTheirOrderAndAreReplacedInPlace) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
 }
 
+// A wide name is matched against the names kept in UTF-8 by the same rule
+// as a UTF-8 one: ASCII letters without regard to case in HTML, every other
+// letter too, and exactly in XML.
+TEST(Dom, AttributesAreFoundByWideNamesAsByTheirUtf8) {
+  const struct {
+    const wchar_t* kind;
+    const char* stored;
+    std::wstring asked;
+    bool found;
+  } cases[] = {
+      {L"HTML", "onload", L"ONLOAD", true},
+      {L"HTML", "onload", L"onloa", false},
+      {L"HTML", "onload", L"onloadx", false},
+      {L"HTML", "onload", L"onlo@d", false},
+      {L"HTML", "café", L"CAFÉ", true},
+      {L"HTML", "café", L"CAFE", false},
+      {L"HTML", "s", L"\x17F", true},
+      {L"HTML", "ſ", L"S", true},
+      {L"HTML", "a", std::wstring(L"a\0", 2), false},
+      {L"HTML", "x", L"\xD800", false},
+      {L"searchregist", "img", L"Img", false},
+      {L"searchregist", "img", L"img", true},
+      {L"searchregist", "名前", L"名前", true},
+      {L"searchregist", "名前", L"名", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " " + standin::EncodeUtf8(c.asked));
+    Doc doc(L"", c.kind);
+    Element* element = doc->createElement(L"P");
+    element->setAttributeUtf8("first", "1");
+    element->setAttributeUtf8(c.stored, "v");
+    EXPECT_EQ(element->hasAttribute(c.asked), c.found);
+    EXPECT_EQ(element->getAttribute(c.asked), c.found ? L"v" : L"");
+    element->setAttribute(c.asked, L"w");
+    std::string names;
+    for (const auto& [name, value] : element->attributes()) names += std::string(name) + "=" + std::string(value) + " ";
+    EXPECT_EQ(names, c.found ? "first=1 " + std::string(c.stored) + "=w "
+                             : "first=1 " + std::string(c.stored) + "=v " + standin::EncodeUtf8(c.asked) + "=w ");
+  }
+}
+
 // An element's attributes and a text's data grow and shrink where they are
 // kept, or move when other nodes were made after them; long ones are kept
 // apart. Each step sets a value of the length given, then checks them all.
@@ -496,25 +537,55 @@ TEST(CodeConv, EncodesUtf8OrTheAnsiCodePageWithCrLfLineEnds) {
         bytes);
 }
 
-// A page is encoded as its markup is written, a piece at a time: the bytes
-// are those of its whole markup, line ends split between pieces included.
+// A page is encoded as its markup is written, a piece at a time, straight
+// in UTF-8 or through wide text for the ANSI code page: the bytes are those
+// of its whole markup, line ends split between pieces included, and text
+// the tree holds in bytes that do not decode is written as decoding makes it.
 TEST(CodeConv, EncodesADocumentAsItsWholeMarkup) {
   Doc page(skeleton);
   Element* body = page->getBODYElement(nullptr, true);
   for (size_t length = 0; length < 4 * Document::markupPiece; length += 40) {
-    body->appendChild(page->createTextNode(std::wstring(length % 13, L'日') + L"a&b\r"));
-    body->appendChild(page->createTextNode(L"\n€"));
+    body->appendChild(page->createTextNode(L"\n" + std::wstring(length % 13, L'日') + L"a&b\r"));
+    body->appendChild(page->createTextNode(L"\n€\r"));
   }
+
+  Doc marks(
+      L"<!DOCTYPE HTML PUBLIC \"-//x\" \"a\r\nb\"><HTML><HEAD><SCRIPT>if (a < b && c)\r\n x = 1;\r</SCRIPT></HEAD>"
+      L"<BODY><!-- a\r\nb\n--c\r --><P title=\"l1\r\nl2\rl3\nl4 &amp; &lt;&gt; &quot;\">t\r\n\r\r\n\n&amp;&lt;&gt;\""
+      L"é日€\U0001D11E\uE000\uD7FF\u0800\uFFFD</P><?pi a\r\nb?><BR><IMG src=x></BODY></HTML>\r\n");
+  Element* paragraph = marks->createElement(L"P");
+  marks->getBODYElement(nullptr, true)->appendChild(paragraph);
+  paragraph->setAttribute(L"zero", std::wstring(L"a\0\"\r\n", 5));
+  paragraph->setAttributeUtf8(
+      "bad", "\xE0\x80\x80|\xED\xA0\x80|\xE3\x81|\x80|\xF4\x90\x80\x80|\xC0\xAF|\xFF|\xF0\x9D\x84\x9E|\xEF\xBF\xBD");
+  paragraph->appendChild(marks->createTextNodeUtf8(std::string("\xE3\x81z\0\xED\x9F\xBF\xE0\xA0\x80\xC2", 12)));
+  paragraph->appendChild(marks->createComment(L"\xD800 \r"));
+  Element* script = marks->createElement(L"SCRIPT");
+  paragraph->appendChild(script);
+  script->appendChild(marks->createTextNode(std::wstring(L"\na\0<b\r", 7)));
+  Element* ended = marks->createElement(L"SCRIPT");
+  paragraph->appendChild(ended);
+  ended->appendChild(marks->createTextNode(L"\"</script>\r"));
+
+  Doc xml(L"", L"root");
+  Element* root = xml->createElementUtf8("r\xC3\xA9\xFF");
+  xml->appendChild(root);
+  root->setAttributeUtf8("a\xFF", "\r\n\xE3\x81");
+  root->appendChild(xml->createTextNodeUtf8("x\ry\xC3"));
+  root->appendChild(xml->createProcessingInstruction(L"pi", L"d\r\n?>"));
+
   Doc empty(L"", L"root");
   ASSERT_TRUE(standin::SetAnsiCodePage("CP932"));
-  for (Document* document : {page.document, empty.document}) {
+  for (Document* document : {page.document, marks.document, xml.document, empty.document}) {
     const std::wstring markup = document->getMarkup();
-    for (int charset : {CodeConv::charsetUtf8, CodeConv::charsetAnsi}) {
-      CodeConv whole;
-      CodeConv pieces;
-      EXPECT_STREQ(pieces.Export(*document, charset, CodeConv::newlineCrLf),
-                   whole.Export(markup.c_str(), static_cast<int>(markup.size()), charset, CodeConv::newlineCrLf));
-    }
+    for (int charset : {CodeConv::charsetUtf8, CodeConv::charsetAnsi})
+      for (int newline : {CodeConv::newlineCrLf, CodeConv::newlineAsIs}) {
+        CodeConv whole;
+        CodeConv pieces;
+        EXPECT_STREQ(pieces.Export(*document, charset, newline),
+                     whole.Export(markup.c_str(), static_cast<int>(markup.size()), charset, newline))
+            << charset << " " << newline << " " << standin::EncodeUtf8(markup).substr(0, 200);
+      }
   }
   standin::SetAnsiCodePage("UTF-8");
 }

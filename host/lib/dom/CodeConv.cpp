@@ -6,16 +6,17 @@
 #include <standin/text.h>
 
 #include <algorithm>
-#include <cwchar>
+#include <string>
 
 namespace {
 
-// Finds CR and LF with wmemchr, which is vectorised: a page is a few long
-// lines. Each is looked for again only once passed, so a text is scanned
-// once for each.
+// Finds CR and LF with memchr or wmemchr, which are vectorised: a page is a
+// few long lines. Each is looked for again only once passed, so a text is
+// scanned once for each.
+template <class Char>
 class LineEnds {
  public:
-  explicit LineEnds(std::wstring_view text) : text_(text), nextCr_(Find(L'\r', 0)), nextLf_(Find(L'\n', 0)) {}
+  explicit LineEnds(std::basic_string_view<Char> text) : text_(text), nextCr_(Find('\r', 0)), nextLf_(Find('\n', 0)) {}
 
   // The first CR or LF at or after from; the text's size when none.
   size_t Next(size_t from) {
@@ -25,19 +26,20 @@ class LineEnds {
   }
 
  private:
-  size_t Find(wchar_t c, size_t from) const {
-    const wchar_t* found = std::wmemchr(text_.data() + from, c, text_.size() - from);
+  size_t Find(Char c, size_t from) const {
+    const Char* found = std::char_traits<Char>::find(text_.data() + from, text_.size() - from, c);
     return found == nullptr ? text_.size() : static_cast<size_t>(found - text_.data());
   }
 
-  std::wstring_view text_;
+  std::basic_string_view<Char> text_;
   size_t nextCr_;
   size_t nextLf_;
 };
 
 // The length of the line end at text[at], CR LF counting as one.
-size_t LineEndLength(std::wstring_view text, size_t at) {
-  return text[at] == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n' ? 2 : 1;
+template <class Char>
+size_t LineEndLength(std::basic_string_view<Char> text, size_t at) {
+  return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
 }
 
 // The line ends that take one byte more when written as CR LF, so that
@@ -46,7 +48,7 @@ size_t LineEndLength(std::wstring_view text, size_t at) {
 size_t LoneLineEnds(std::wstring_view text, int newline) {
   if (newline != CodeConv::newlineCrLf) return 0;
   size_t lone = 0;
-  LineEnds ends(text);
+  LineEnds<wchar_t> ends(text);
   for (size_t at = ends.Next(0); at < text.size(); at = ends.Next(at + LineEndLength(text, at)))
     lone += LineEndLength(text, at) == 1;
   return lone;
@@ -61,17 +63,21 @@ void PutRun(std::wstring_view run, int charset, std::string& bytes) {
     if (!standin::EncodeAnsiChar(c, bytes)) bytes += "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
 }
 
+// Markup written as UTF-8 is in its charset already.
+void PutRun(std::string_view utf8, int /*charset*/, std::string& bytes) { bytes.append(utf8); }
+
 // Appends text's bytes, runs of characters at once with line ends between
 // them. afterCr says the text before ended in a CR, whose line end an LF
 // starting this text completes; it is updated for the text after.
-void Encode(std::wstring_view text, int charset, int newline, bool& afterCr, std::string& bytes) {
+template <class Char>
+void Encode(std::basic_string_view<Char> text, int charset, int newline, bool& afterCr, std::string& bytes) {
   if (newline != CodeConv::newlineCrLf) {
     PutRun(text, charset, bytes);
     return;
   }
-  size_t start = afterCr && !text.empty() && text.front() == L'\n' ? 1 : 0;
-  if (!text.empty()) afterCr = text.back() == L'\r';
-  LineEnds ends(text);
+  size_t start = afterCr && !text.empty() && text.front() == '\n' ? 1 : 0;
+  if (!text.empty()) afterCr = text.back() == '\r';
+  LineEnds<Char> ends(text);
   for (size_t at = ends.Next(start); at < text.size(); at = ends.Next(start)) {
     PutRun(text.substr(start, at - start), charset, bytes);
     bytes += "\r\n";
@@ -96,6 +102,10 @@ const char* CodeConv::Export(const Document& document, int charset, int newline)
   bytes_.clear();
   bytes_.reserve(document.estimatedMarkupBytes());
   bool afterCr = false;
-  document.writeMarkup([&](std::wstring_view piece) { Encode(piece, charset, newline, afterCr, bytes_); });
+  auto encode = [&](auto piece) { Encode(piece, charset, newline, afterCr, bytes_); };
+  if (charset == charsetUtf8)
+    document.writeMarkupUtf8(encode);
+  else
+    document.writeMarkup(encode);
   return bytes_.c_str();
 }

@@ -35,7 +35,7 @@ Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(sta
 
 Element* Document::createElementUtf8(std::string_view tagName) { return Make<Element>(tagName); }
 
-Text* Document::createTextNodeUtf8(std::string data) { return Make<Text>(std::string_view(data)); }
+Text* Document::createTextNodeUtf8(std::string_view data) { return Make<Text>(data); }
 
 Comment* Document::createComment(const std::wstring& data) { return Make<Comment>(data); }
 
@@ -83,11 +83,12 @@ bool Document::deleteNodes(Node* node) {
 }
 
 bool Document::prepareOutput() {
-  for (const Node* node = getFirstChild(); node != nullptr; node = dom::NextInOrder(node, this)) {
-    auto* text = dynamic_cast<Text*>(const_cast<Node*>(node));
-    if (text == nullptr) continue;
-    while (auto* following = dynamic_cast<Text*>(text->getNextSibling())) {
-      text->appendUtf8(following->dataUtf8());
+  for (Node* node = getFirstChild(); node != nullptr; node = dom::NextInOrder(node, this)) {
+    if (node->getNodeType() != TEXT_NODE) continue;
+    auto* text = static_cast<Text*>(node);
+    while (Node* following = text->getNextSibling()) {
+      if (following->getNodeType() != TEXT_NODE) break;
+      text->appendUtf8(static_cast<Text*>(following)->dataUtf8());
       text->getParentNode()->removeChild(following);
     }
   }

@@ -1,34 +1,102 @@
-// The serializer behind getMarkup. Every text and attribute value is
-// escaped; the walk keeps no recursion, so any depth is safe.
+// The serializer behind getMarkup, writing wide text or UTF-8 bytes. Every
+// text and attribute value is escaped; the walk keeps no recursion, so any
+// depth is safe.
 #include <Dom.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
 #include <iterator>
+#include <type_traits>
 
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
 #include "Walk.h"
-#include <algorithm>
 
 namespace {
 
-bool IsVoidElement(std::string_view name) {
+// Whether an HTML name (IsHtmlName) is that upper-case name. It is ASCII,
+// whose letters fold one by one, each to one.
+bool IsNamed(std::string_view htmlName, std::string_view upperName) {
+  return std::equal(htmlName.begin(), htmlName.end(), upperName.begin(), upperName.end(),
+                    [](char c, char upper) { return standin::UpperCase(static_cast<wchar_t>(c)) == upper; });
+}
+
+bool IsVoidElement(std::string_view htmlName) {
   static constexpr std::array<std::string_view, 15> voids = {"AREA",    "BASE",  "BASEFONT", "BR",    "COL",
                                                              "EMBED",   "FRAME", "HR",       "IMG",   "INPUT",
                                                              "ISINDEX", "LINK",  "META",     "PARAM", "WBR"};
-  return std::any_of(voids.begin(), voids.end(), [&](std::string_view v) { return standin::EqualNoCaseUtf8(name, v); });
+  return std::any_of(voids.begin(), voids.end(), [&](std::string_view v) { return IsNamed(htmlName, v); });
 }
 
 std::string_view TagOf(const Node& node) { return static_cast<const Element&>(node).tagNameUtf8(); }
 
-bool IsRawTextElement(const Element& element) {
-  return standin::EqualNoCaseUtf8(element.tagNameUtf8(), "SCRIPT") ||
-         standin::EqualNoCaseUtf8(element.tagNameUtf8(), "STYLE");
+bool IsRawTextElement(std::string_view htmlName) { return IsNamed(htmlName, "SCRIPT") || IsNamed(htmlName, "STYLE"); }
+
+// Where the serializer writes: wide text, or the UTF-8 bytes of a file.
+// Either takes the tree's UTF-8, wide text and markup's own characters.
+void Put(std::wstring& out, std::wstring_view text) { out.append(text); }
+void Put(std::wstring& out, std::string_view utf8) { standin::AppendDecodedUtf8(out, utf8); }
+void PutAscii(std::wstring& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
+void Put(std::string& out, std::wstring_view text) { standin::AppendUtf8(out, text); }
+void PutAscii(std::string& out, std::string_view ascii) {
+  if (ascii.size() == 1)
+    out.push_back(ascii[0]);  // inlined, where append is a call
+  else
+    out.append(ascii);
 }
 
-// What a character is written as, null when as itself.
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the text's start that is surely well-formed UTF-8: ASCII,
+// taken eight bytes at a time, and the two- and three-byte sequences whose
+// lead byte allows any continuation, which is most Japanese text. What is
+// left, and any doubt, is the decoder's.
+size_t WellFormedPrefix(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t size = text.size();
+  size_t i = 0;
+  for (;;) {
+    for (uint64_t word; i + 8 <= size; i += 8) {
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080u) != 0) break;
+    }
+    while (i < size && bytes[i] < 0x80) ++i;
+    size_t start = i;
+    for (;;) {
+      if (i + 2 < size && bytes[i] >= 0xE1 && bytes[i] <= 0xEF && bytes[i] != 0xED && IsContinuation(bytes[i + 1]) &&
+          IsContinuation(bytes[i + 2]))
+        i += 3;  // E0 could be overlong, ED a surrogate
+      else if (i + 1 < size && bytes[i] >= 0xC2 && bytes[i] <= 0xDF && IsContinuation(bytes[i + 1]))
+        i += 2;
+      else
+        break;
+    }
+    if (i == start) return i;
+  }
+}
+
+// The bytes decoding and encoding again would give: well-formed UTF-8 as
+// it is, the rest a character at a time through the decoder, which makes
+// what does not decode U+FFFD.
+void Put(std::string& out, std::string_view utf8) {
+  for (;;) {
+    size_t plain = WellFormedPrefix(utf8);
+    out.append(utf8.substr(0, plain));
+    utf8.remove_prefix(plain);
+    if (utf8.empty()) return;
+    wchar_t decoded;
+    standin::AppendUtf8(out, std::wstring_view(&decoded, standin::DecodeUtf8Prefix(utf8, &decoded, 1)));
+  }
+}
+
+// What a character is written as, null when as itself. Only ASCII is
+// escaped, so UTF-8 is escaped a byte at a time.
 const wchar_t* EscapeOf(wchar_t c, bool attribute) {
+  if (c > L'>') return nullptr;  // most text, and every character escaped is below
   switch (c) {
     case L'&': return L"&amp;";
     case L'<': return L"&lt;";
@@ -39,16 +107,17 @@ const wchar_t* EscapeOf(wchar_t c, bool attribute) {
   }
 }
 
-void Escape(std::wstring_view text, bool attribute, std::wstring& out) {
+template <class Char, class Out>
+void Escape(std::basic_string_view<Char> text, bool attribute, Out& out) {
   size_t plain = 0;  // where the run of characters written as they are starts
   for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t* escape = EscapeOf(text[i], attribute);
+    const wchar_t* escape = EscapeOf(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Char>>(text[i])), attribute);
     if (escape == nullptr) continue;
-    out.append(text.substr(plain, i - plain));
-    out += escape;
+    Put(out, text.substr(plain, i - plain));
+    Put(out, std::wstring_view(escape));
     plain = i + 1;
   }
-  out.append(text.substr(plain));
+  Put(out, text.substr(plain));
 }
 
 // Comment text cannot hold "--" nor end with "-"; XML processing-instruction
@@ -57,14 +126,6 @@ std::wstring Separated(std::wstring text, const std::wstring& pair, bool trailin
   for (size_t at = 0; (at = text.find(pair, at)) != std::wstring::npos; at += 2) text.insert(at + 1, L" ");
   if (trailingDash && !text.empty() && text.back() == L'-') text += L' ';
   return text;
-}
-
-// Escapes UTF-8 text as it is decoded, a piece at a time, without a wide
-// copy of the whole.
-void EscapeUtf8(std::string_view utf8, bool attribute, std::wstring& out) {
-  wchar_t piece[512];
-  while (!utf8.empty())
-    Escape(std::wstring_view(piece, standin::DecodeUtf8Prefix(utf8, piece, std::size(piece))), attribute, out);
 }
 
 // A document type's identifier, in whichever quotes it does not hold.
@@ -82,9 +143,10 @@ bool IsHtmlName(std::string_view name) {
   });
 }
 
+template <class Out>
 class Writer {
  public:
-  Writer(const Document& document, std::wstring& out) : html_(document.isHTML()), out_(out) {}
+  Writer(const Document& document, Out& out) : html_(document.isHTML()), out_(out) {}
 
   // Writes what comes before a node's children; true when they follow.
   bool Open(const Node& node) {
@@ -92,14 +154,17 @@ class Writer {
       case Node::ELEMENT_NODE: return OpenElement(static_cast<const Element&>(node));
       case Node::TEXT_NODE: WriteText(static_cast<const Text&>(node)); break;
       case Node::COMMENT_NODE:
-        out_ += L"<!--" + Separated(static_cast<const Comment&>(node).getData(), L"--", true) + L"-->";
+        PutAscii(out_, "<!--");
+        Put(out_, Separated(static_cast<const Comment&>(node).getData(), L"--", true));
+        PutAscii(out_, "-->");
         break;
       case Node::PROCESSING_INSTRUCTION_NODE:
         // Recovery can make a broken XML declaration an instruction named
         // "xml"; written back it would be a declaration again.
         if (standin::EqualNoCase(node.getNodeName(), L"XML")) break;
-        out_ += L"<?" + node.getNodeName() + L" " + PiData(static_cast<const ProcessingInstruction&>(node).getData()) +
-                (html_ ? L">" : L"?>");
+        PutAscii(out_, "<?");
+        Put(out_, node.getNodeName() + L" " + PiData(static_cast<const ProcessingInstruction&>(node).getData()));
+        PutAscii(out_, html_ ? ">" : "?>");
         break;
       case Node::DOCUMENT_TYPE_NODE:
         // Recovery keeps a declaration without a name, which cannot be written.
@@ -113,33 +178,33 @@ class Writer {
   void Close(const Node& node) {
     if (node.getNodeType() != Node::ELEMENT_NODE || (html_ && !IsHtmlName(TagOf(node)))) return;
     if (node.getFirstChild() == nullptr && (html_ ? IsVoidElement(TagOf(node)) : true)) return;
-    out_ += L"</";
-    standin::AppendDecodedUtf8(out_, TagOf(node));
-    out_ += L'>';
+    PutAscii(out_, "</");
+    Put(out_, TagOf(node));
+    PutAscii(out_, ">");
   }
 
  private:
   bool OpenElement(const Element& element) {
     bool empty = element.getFirstChild() == nullptr;
     if (html_ && !IsHtmlName(element.tagNameUtf8())) return !empty;
-    out_ += L'<';
-    standin::AppendDecodedUtf8(out_, element.tagNameUtf8());
+    PutAscii(out_, "<");
+    Put(out_, element.tagNameUtf8());
     for (const auto& [name, value] : element.attributes()) {
-      out_ += L' ';
-      standin::AppendDecodedUtf8(out_, name);
-      out_ += L"=\"";
-      EscapeUtf8(value, true, out_);
-      out_ += L'"';
+      PutAscii(out_, " ");
+      Put(out_, name);
+      PutAscii(out_, "=\"");
+      Escape(value, true, out_);
+      PutAscii(out_, "\"");
     }
-    out_ += empty && !html_ ? L"/>" : L">";
-    if (html_ && !empty && IsRawTextElement(element)) {
+    PutAscii(out_, empty && !html_ ? "/>" : ">");
+    if (html_ && !empty && IsRawTextElement(element.tagNameUtf8())) {
       WriteRawText(element);
       return false;
     }
     return !empty;
   }
 
-  void WriteText(const Text& text) { EscapeUtf8(text.dataUtf8(), false, out_); }
+  void WriteText(const Text& text) { Escape(text.dataUtf8(), false, out_); }
 
   // Script and style content is raw text in HTML: escaping it would change
   // the script. HTML reads tags there as text, so the element is written as
@@ -150,10 +215,11 @@ class Writer {
     for (const Node* node = element.getFirstChild(); node != nullptr; node = dom::NextInOrder(node, &element))
       if (node->getNodeType() == Node::TEXT_NODE) data += static_cast<const Text*>(node)->getTextData();
     if (HoldsEndTag(data, element.getNodeName())) {
-      Escape(data, false, out_);
+      Escape(std::wstring_view(data), false, out_);
       return;
     }
-    for (wchar_t c : data) out_ += c == L'\0' ? L'\xFFFD' : c;
+    std::replace(data.begin(), data.end(), L'\0', L'\xFFFD');
+    Put(out_, data);
   }
 
   static bool HoldsEndTag(const std::wstring& data, const std::wstring& element) {
@@ -163,16 +229,16 @@ class Writer {
   }
 
   void WriteDocumentType(const DocumentType& type) {
-    out_ += L"<!DOCTYPE " + type.getNodeName();
+    std::wstring text = L"<!DOCTYPE " + type.getNodeName();
     if (!type.getPublicId().empty()) {
-      out_ += L" PUBLIC " + Quoted(type.getPublicId());
+      text += L" PUBLIC " + Quoted(type.getPublicId());
       // XML requires a system literal after a public one (an empty one will
       // do); without it the next parse recovers, and drops every reference.
-      if (!html_ || !type.getSystemId().empty()) out_ += L" " + Quoted(type.getSystemId());
+      if (!html_ || !type.getSystemId().empty()) text += L" " + Quoted(type.getSystemId());
     } else if (!type.getSystemId().empty()) {
-      out_ += L" SYSTEM " + Quoted(type.getSystemId());
+      text += L" SYSTEM " + Quoted(type.getSystemId());
     }
-    out_ += L">\n";
+    Put(out_, text + L">\n");
   }
 
   // HTML ends an instruction at its first ">", which its data cannot hold.
@@ -184,12 +250,8 @@ class Writer {
   }
 
   bool html_;
-  std::wstring& out_;
+  Out& out_;
 };
-
-}  // namespace
-
-namespace {
 
 // The characters of UTF-8 text: its bytes but continuation bytes.
 size_t Characters(std::string_view utf8) {
@@ -204,26 +266,26 @@ template <class Measure>
 size_t EstimatedLength(const Document& document, Measure size) {
   size_t length = 64;
   for (const Node* node = document.getFirstChild(); node != nullptr; node = dom::NextInOrder(node, &document)) {
-    if (const auto* element = dynamic_cast<const Element*>(node)) {
-      length += 2 * size(element->tagNameUtf8()) + 5;
-      for (const auto& [name, value] : element->attributes()) length += size(name) + size(value) + 4;
-    } else if (const auto* text = dynamic_cast<const Text*>(node)) {
-      length += size(text->dataUtf8()) + 8;
-    } else {
-      length += 32;
+    switch (node->getNodeType()) {
+      case Node::ELEMENT_NODE: {
+        const auto& element = static_cast<const Element&>(*node);
+        length += 2 * size(element.tagNameUtf8()) + 5;
+        for (const auto& [name, value] : element.attributes()) length += size(name) + size(value) + 4;
+        break;
+      }
+      case Node::TEXT_NODE: length += size(static_cast<const Text&>(*node).dataUtf8()) + 8; break;
+      default: length += 32; break;
     }
   }
   return length + length / 16;  // room for escapes
 }
 
-}  // namespace
-
 // Walks the document into out; piece is handed the text whenever it holds
 // at least flushAt characters (a node's markup is never split), and then
 // emptied, so that a page can be encoded without being held whole.
-void Document::writeMarkup(size_t flushAt, std::wstring& out,
-                           const std::function<void(std::wstring_view)>& piece) const {
-  Writer writer(*this, out);
+template <class Out, class Piece>
+void WriteMarkup(const Document& document, size_t flushAt, Out& out, const Piece& piece) {
+  Writer<Out> writer(document, out);
   bool handed = false;
   auto flush = [&] {
     if (out.size() < flushAt) return;
@@ -231,7 +293,7 @@ void Document::writeMarkup(size_t flushAt, std::wstring& out,
     out.clear();
     handed = true;
   };
-  const Node* node = getFirstChild();
+  const Node* node = document.getFirstChild();
   while (node != nullptr) {
     bool descend = writer.Open(*node);
     flush();
@@ -242,8 +304,8 @@ void Document::writeMarkup(size_t flushAt, std::wstring& out,
     writer.Close(*node);
     while (node->getNextSibling() == nullptr) {
       node = node->getParentNode();
-      if (node == this) {
-        if (handed || !out.empty()) out += L'\n';
+      if (node == &document) {
+        if (handed || !out.empty()) PutAscii(out, "\n");
         piece(out);
         return;
       }
@@ -255,18 +317,26 @@ void Document::writeMarkup(size_t flushAt, std::wstring& out,
   piece(out);
 }
 
+}  // namespace
+
 std::wstring Document::getMarkup() const {
   std::wstring out;
   out.reserve(EstimatedLength(*this, Characters));
   // One piece at the end: the text is made in place, never copied.
-  writeMarkup(std::wstring::npos, out, [](std::wstring_view) {});
+  WriteMarkup(*this, std::wstring::npos, out, [](std::wstring_view) {});
   return out;
 }
 
 void Document::writeMarkup(const std::function<void(std::wstring_view)>& piece) const {
   std::wstring buffer;
   buffer.reserve(markupPiece + 4096);
-  writeMarkup(markupPiece, buffer, piece);
+  WriteMarkup(*this, markupPiece, buffer, piece);
+}
+
+void Document::writeMarkupUtf8(const std::function<void(std::string_view)>& piece) const {
+  std::string buffer;
+  buffer.reserve(markupPiece + 4096);
+  WriteMarkup(*this, markupPiece, buffer, piece);
 }
 
 size_t Document::estimatedMarkupBytes() const {

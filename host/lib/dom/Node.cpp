@@ -92,6 +92,18 @@ bool SameName(bool html, std::string_view a, std::string_view b) {
   return html ? standin::EqualNoCaseUtf8(a, b) : a == b;
 }
 
+// The same rule for a wide name: ASCII, the usual case, is compared where it
+// is, as EqualNoCaseUtf8 compares it; anything else goes through UTF-8.
+bool SameName(bool html, std::string_view stored, std::wstring_view wanted) {
+  for (size_t i = 0;; ++i) {
+    if (i == stored.size() || i == wanted.size()) return i == stored.size() && i == wanted.size();
+    auto byte = static_cast<unsigned char>(stored[i]);
+    auto ch = static_cast<char32_t>(wanted[i]);
+    if (byte >= 0x80 || ch >= 0x80) return SameName(html, stored, standin::EncodeUtf8(wanted));
+    if (byte != ch && !(html && standin::UpperCase(byte) == standin::UpperCase(wanted[i]))) return false;
+  }
+}
+
 bool NameLess(bool html, std::string_view a, std::string_view b) {
   return html ? standin::CompareNoCaseUtf8(a, b) < 0 : a < b;
 }
@@ -135,11 +147,12 @@ bool Within(const NodeArena::Bytes& bytes, std::string_view text) {
 
 }  // namespace
 
-const char* Element::Find(std::string_view utf8Name) const {
+template <class Name>
+const char* Element::Find(Name name) const {
   bool html = IsHtml();
   Attributes all = attributes();
   for (auto at = all.begin(); at != all.end(); ++at)
-    if (SameName(html, (*at).first, utf8Name)) return (*at).first.data() - sizeof(uint32_t);
+    if (SameName(html, (*at).first, name)) return (*at).first.data() - sizeof(uint32_t);
   return nullptr;
 }
 
@@ -151,20 +164,26 @@ char* Element::Splice(size_t from, size_t to, size_t size) {
   return block_.data + from;
 }
 
+// Set again, the attribute keeps its place and the name it was first given.
+void Element::SetValueAt(const char* at, std::string_view value) {
+  const char* old = at + StoredSize(TextAt(at));
+  size_t from = static_cast<size_t>(old - block_.data);
+  Store(Splice(from, from + StoredSize(TextAt(old)), StoredSize(value)), value);
+}
+
+void Element::Append(std::string_view name, std::string_view value) {
+  Store(Store(Splice(block_.size, block_.size, StoredSize(name) + StoredSize(value)), name), value);
+}
+
 void Element::setAttributeUtf8(std::string_view name, std::string_view value) {
   if (Within(block_, name) || Within(block_, value)) {
     setAttributeUtf8(std::string(name), std::string(value));
     return;
   }
-  const char* at = Find(name);
-  if (at == nullptr) {
-    Store(Store(Splice(block_.size, block_.size, StoredSize(name) + StoredSize(value)), name), value);
-    return;
-  }
-  // Set again, the attribute keeps its place and the name it was first given.
-  const char* old = at + StoredSize(TextAt(at));
-  size_t from = static_cast<size_t>(old - block_.data);
-  Store(Splice(from, from + StoredSize(TextAt(old)), StoredSize(value)), value);
+  if (const char* at = Find(name))
+    SetValueAt(at, value);
+  else
+    Append(name, value);
 }
 
 void Element::setAttributesUtf8(std::vector<Attribute>& list) {
@@ -176,15 +195,18 @@ void Element::setAttributesUtf8(std::vector<Attribute>& list) {
 }
 
 void Element::setAttribute(const std::wstring& name, const std::wstring& value) {
-  setAttributeUtf8(standin::EncodeUtf8(name), standin::EncodeUtf8(value));
+  if (const char* at = Find(std::wstring_view(name)))
+    SetValueAt(at, standin::EncodeUtf8(value));
+  else
+    Append(standin::EncodeUtf8(name), standin::EncodeUtf8(value));
 }
 
 std::wstring Element::getAttribute(const std::wstring& name) const {
-  const char* at = Find(standin::EncodeUtf8(name));
+  const char* at = Find(std::wstring_view(name));
   return at == nullptr ? std::wstring() : standin::DecodeUtf8(TextAt(at + StoredSize(TextAt(at))));
 }
 
-bool Element::hasAttribute(const std::wstring& name) const { return Find(standin::EncodeUtf8(name)) != nullptr; }
+bool Element::hasAttribute(const std::wstring& name) const { return Find(std::wstring_view(name)) != nullptr; }
 
 Text::Text(Document* owner, std::string_view utf8Data) : Node(owner) { appendUtf8(utf8Data); }
 
