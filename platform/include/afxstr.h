@@ -125,6 +125,8 @@ class STANDIN_API CString {
   }
   LPCWSTR Detach() const;
   void Assign(std::wstring_view text);
+  // Narrow text in the ANSI code page.
+  void AssignAnsi(std::string_view bytes);
   // Makes the block this string's own, with room for length characters, and
   // sets that length; the characters before it are kept.
   wchar_t* Reserve(size_t length);

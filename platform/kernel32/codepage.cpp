@@ -1,6 +1,8 @@
 // The process's ANSI code page, converted through iconv.
 #include <cerrno>
+#include <cwchar>
 #include <iconv.h>
+#include <iterator>
 #include <langinfo.h>
 #include <mutex>
 
@@ -54,10 +56,10 @@ CodePage& Current() {
   return *codePage;
 }
 
-std::wstring DecodeWith(iconv_t decoder, std::string_view bytes) {
+// Hands the decoded text to put a piece at a time.
+template <class Put>
+void DecodeWith(iconv_t decoder, std::string_view bytes, Put put) {
   iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-  std::wstring text;
-  text.reserve(bytes.size());
   wchar_t chunk[1024];
   char* in = const_cast<char*>(bytes.data());
   size_t inLeft = bytes.size();
@@ -66,15 +68,21 @@ std::wstring DecodeWith(iconv_t decoder, std::string_view bytes) {
     size_t outLeft = sizeof chunk;
     size_t result = iconv(decoder, &in, &inLeft, &out, &outLeft);
     int error = errno;
-    text.append(chunk, (sizeof chunk - outLeft) / sizeof(wchar_t));
+    put(chunk, (sizeof chunk - outLeft) / sizeof(wchar_t));
     if (result != static_cast<size_t>(-1)) break;
     if (error == E2BIG) continue;
-    text += replacement;
+    put(&replacement, 1);
     if (error == EINVAL) break;  // a sequence cut off by the end
     ++in;
     --inLeft;
     iconv(decoder, nullptr, nullptr, nullptr, nullptr);
   }
+}
+
+std::wstring DecodeWith(iconv_t decoder, std::string_view bytes) {
+  std::wstring text;
+  text.reserve(bytes.size());
+  DecodeWith(decoder, bytes, [&text](const wchar_t* piece, size_t length) { text.append(piece, length); });
   return text;
 }
 
@@ -113,6 +121,24 @@ std::wstring DecodeAnsi(std::string_view bytes) {
   cp.OpenDefaultIfUnset();
   if (cp.decoder == noConverter) return DecodeUtf8(bytes);
   return DecodeWith(cp.decoder, bytes);
+}
+
+size_t DecodeAnsi(std::string_view bytes, wchar_t* out, size_t capacity) {
+  CodePage& cp = Current();
+  std::lock_guard guard(cp.lock);
+  cp.OpenDefaultIfUnset();
+  size_t length = 0;
+  if (cp.decoder == noConverter) {
+    length = DecodeUtf8Prefix(bytes, out, capacity);
+    wchar_t rest[512];
+    while (!bytes.empty()) length += DecodeUtf8Prefix(bytes, rest, std::size(rest));
+    return length;
+  }
+  DecodeWith(cp.decoder, bytes, [&](const wchar_t* piece, size_t pieceLength) {
+    if (length + pieceLength <= capacity) std::wmemcpy(out + length, piece, pieceLength);
+    length += pieceLength;
+  });
+  return length;
 }
 
 bool DecodeCharset(const char* iconvName, std::string_view bytes, std::wstring& text) {

@@ -26,11 +26,9 @@ bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char UpperCaseAscii(char c) { return static_cast<char>(UpperCase(static_cast<wchar_t>(c))); }
-
-}  // namespace
-
-wchar_t UpperCase(wchar_t ch) {
+// The rule itself, called directly by what follows, not through the
+// library's exported UpperCase.
+wchar_t Fold(wchar_t ch) {
   if (ch < L'a') return ch;
   if (ch <= L'z') return static_cast<wchar_t>(ch - L'a' + L'A');
   if (ch < 0x80 || ch > 0xFFFF) return ch;
@@ -42,46 +40,55 @@ wchar_t UpperCase(wchar_t ch) {
   return static_cast<wchar_t>(ch + run->delta);
 }
 
+int Order(size_t a, size_t b) { return a == b ? 0 : a < b ? -1 : 1; }
+
+}  // namespace
+
+wchar_t UpperCase(wchar_t ch) { return Fold(ch); }
+
 std::wstring UpperCase(std::wstring_view text) {
   std::wstring upper(text);
-  for (wchar_t& ch : upper) ch = UpperCase(ch);
+  for (wchar_t& ch : upper) ch = Fold(ch);
   return upper;
 }
 
 std::string UpperCaseUtf8(std::string_view text) {
   if (!IsAscii(text)) return EncodeUtf8(UpperCase(DecodeUtf8(text)));
   std::string upper(text);
-  for (char& c : upper) c = UpperCaseAscii(c);
+  for (char& c : upper) c = static_cast<char>(Fold(c));
   return upper;
 }
 
 int CompareNoCase(std::wstring_view a, std::wstring_view b) {
   size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
-    wchar_t x = UpperCase(a[i]);
-    wchar_t y = UpperCase(b[i]);
+    if (a[i] == b[i]) continue;  // one character, one upper-case letter
+    wchar_t x = Fold(a[i]);
+    wchar_t y = Fold(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+  return Order(a.size(), b.size());
 }
 
 bool EqualNoCase(std::wstring_view a, std::wstring_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
 
 int CompareNoCaseUtf8(std::string_view a, std::string_view b) {
-  if (!IsAscii(a) || !IsAscii(b)) return CompareNoCase(DecodeUtf8(a), DecodeUtf8(b));
+  // Byte by byte while both are ASCII, one character a byte; from the first
+  // byte that is not, both rest decoded, each from a character's start.
   size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
-    char x = UpperCaseAscii(a[i]);
-    char y = UpperCaseAscii(b[i]);
-    if (x != y) return x < y ? -1 : 1;
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80) return CompareNoCase(DecodeUtf8(a.substr(i)), DecodeUtf8(b.substr(i)));
+    if (x == y) continue;
+    wchar_t upperX = Fold(x);
+    wchar_t upperY = Fold(y);
+    if (upperX != upperY) return upperX < upperY ? -1 : 1;
   }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+  // The longer one's rest is at least one more character, whatever it holds.
+  return Order(a.size(), b.size());
 }
 
-bool EqualNoCaseUtf8(std::string_view a, std::string_view b) {
-  // Upper-casing keeps an ASCII text's length: texts of other lengths differ.
-  if (a.size() != b.size() && IsAscii(a) && IsAscii(b)) return false;
-  return CompareNoCaseUtf8(a, b) == 0;
-}
+bool EqualNoCaseUtf8(std::string_view a, std::string_view b) { return CompareNoCaseUtf8(a, b) == 0; }
 
 }  // namespace standin

@@ -145,13 +145,36 @@ CString::CString(WCHAR ch, int repeat) : CString() {
   if (repeat > 0) std::wmemset(Reserve(static_cast<size_t>(repeat)), ch, static_cast<size_t>(repeat));
 }
 
+void CString::AssignAnsi(std::string_view bytes) {
+  if (bytes.empty()) {
+    Empty();
+    return;
+  }
+  // Decoded straight into a block of one character a byte, all the UTF-8
+  // code page ever needs, rather than decoded and then copied; a code page
+  // that needs more is decoded again into the room it asked for.
+  size_t room = bytes.size();
+  Data* fresh = Allocate(room);
+  size_t length = 0;
+  while ((length = standin::DecodeAnsi(bytes, fresh->chars, room)) > room) {
+    Release(fresh);
+    room = length;
+    fresh = Allocate(room);
+  }
+  fresh->chars[length] = 0;
+  fresh->used = static_cast<int>(length);
+  Release(m_data);
+  m_data = fresh;
+  m_length = static_cast<int>(length);
+}
+
 CString::CString(LPCSTR text) : CString() {
-  if (text != nullptr) Assign(standin::DecodeAnsi(text));
+  if (text != nullptr) AssignAnsi(text);
 }
 
 CString::CString(LPCSTR text, int length) : CString() {
   if (length < 0) AfxThrowInvalidArgException();
-  if (text != nullptr) Assign(standin::DecodeAnsi(std::string_view(text, static_cast<size_t>(length))));
+  if (text != nullptr) AssignAnsi(std::string_view(text, static_cast<size_t>(length)));
 }
 
 CString& CString::operator=(const CString& other) {

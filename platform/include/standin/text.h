@@ -17,6 +17,10 @@ STANDIN_API std::string AnsiCodePage();
 
 // Bytes that do not decode become U+FFFD; decoding never fails.
 STANDIN_API std::wstring DecodeAnsi(std::string_view bytes);
+// The same into out, which has room for capacity characters: returns how
+// many the whole text takes, and out holds them when that is no more than
+// capacity. In the UTF-8 code page bytes.size() is always room enough.
+STANDIN_API size_t DecodeAnsi(std::string_view bytes, wchar_t* out, size_t capacity);
 // Encodes one character; false when the code page cannot hold it.
 STANDIN_API bool EncodeAnsiChar(wchar_t ch, std::string& out);
 

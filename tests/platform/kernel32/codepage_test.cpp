@@ -1,5 +1,7 @@
 // The ANSI code page: narrow text becomes CString through it, and bytes it
 // cannot decode become U+FFFD.
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include <afx.h>
@@ -34,10 +36,29 @@ TEST_F(AnsiCodePage, DecodesThroughTheCodePageInForce) {
       {"UTF-8", "\xed\xa0\x80", L"\xfffd"},      // surrogate
       {"UTF-8", "\xf4\x90\x80\x80", L"\xfffd"},  // beyond U+10FFFF
       {"ISO-8859-1", "caf\xe9", L"café"},
+      {"TSCII", "\x82\x82", L"\xbb8\xbcd\xbb0\xbc0\xbb8\xbcd\xbb0\xbc0"},  // more characters than bytes
   };
   for (const Decoding& c : cases) {
     ASSERT_TRUE(standin::SetAnsiCodePage(c.codePage)) << c.codePage;
     EXPECT_EQ(std::wstring(CString(c.bytes.c_str()).GetString()), c.text) << c.codePage << " " << c.bytes;
+  }
+}
+
+TEST_F(AnsiCodePage, DecodingIntoTooLittleRoomStillCountsTheWholeText) {
+  const struct {
+    const char* codePage;
+    std::string bytes;
+    size_t length;
+  } cases[] = {
+      {"UTF-8", std::string(2000, 'a'), 2000},
+      {"UTF-8", "\xe6\x97\xa5\xe6\x9c\xac", 2},
+      {"CP932", std::string(3000, 'a'), 3000},
+      {"TSCII", "\x82", 4},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(standin::SetAnsiCodePage(c.codePage)) << c.codePage;
+    wchar_t room[1];
+    EXPECT_EQ(standin::DecodeAnsi(c.bytes, room, std::size(room)), c.length) << c.codePage;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <standin/lettercase.h>
+#include <standin/text.h>
 
 #include "TurkishLocale.h"
 
@@ -46,6 +47,53 @@ TEST(LetterCase, ComparesOrdinallyAsUpperCase) {
   EXPECT_TRUE(standin::EqualNoCaseUtf8("paramList", "PARAMLIST"));
   EXPECT_TRUE(standin::EqualNoCaseUtf8("\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89"));  // été, ÉTÉ
   EXPECT_EQ(standin::UpperCaseUtf8("table\xc3\xa9"), "TABLE\xc3\x89");
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+// The comparisons take shortcuts (ASCII byte by byte, equal characters
+// passed over); each must give what comparing the upper-cased texts gives.
+TEST(LetterCase, ComparisonsGiveWhatComparingUpperCasedTextsGives) {
+  const std::pair<std::string, std::string> pairs[] = {
+      {"param", "PARAM"},
+      {"param", "paramlist"},
+      {"a", "_"},
+      {"Z", "["},
+      {"z", "["},
+      {"`", "A"},
+      {"{", "z"},
+      {"@", "a"},
+      {"", "a"},
+      {"", ""},
+      {"abc", "abd"},
+      {"name\xc3\xa9", "NAME\xc3\x89"},  // namé, NAMÉ
+      {"name\xc3\xa9", "NAMEz"},
+      {"name", "name\xc3\xa9"},
+      {"\xc5\xbf", "s"},  // ſ and s, one letter of two lengths
+      {"\xc5\xbf"
+       "a",
+       "sb"},
+      {"x\xc4\xb1", "XI"},  // ı
+      {"\xe6\x97\xa5", "\xe6\x97\xa5"},
+      {"\xe6\x97\xa5"
+       "a",
+       "\xe6\x97\xa5"
+       "B"},
+      {"a\xff", "A\xef\xbf\xbd"},  // a bad byte is U+FFFD
+      {"a\xe6\x97", "a\xe6\x97\xa5"},
+      {"\x7f", "\xc2\x80"},
+  };
+  for (const auto& [first, second] : pairs) {
+    for (const auto& [a, b] : {std::pair(first, second), std::pair(second, first)}) {
+      std::wstring wideA = standin::DecodeUtf8(a);
+      std::wstring wideB = standin::DecodeUtf8(b);
+      int expected = Sign(standin::UpperCase(wideA).compare(standin::UpperCase(wideB)));
+      EXPECT_EQ(Sign(standin::CompareNoCase(wideA, wideB)), expected) << a << " " << b;
+      EXPECT_EQ(standin::EqualNoCase(wideA, wideB), expected == 0) << a << " " << b;
+      EXPECT_EQ(Sign(standin::CompareNoCaseUtf8(a, b)), expected) << a << " " << b;
+      EXPECT_EQ(standin::EqualNoCaseUtf8(a, b), expected == 0) << a << " " << b;
+    }
+  }
 }
 
 TEST(LetterCase, IsTheSameUnderATurkishLocale) {
