@@ -558,6 +558,8 @@ TEST(CodeConv, EncodesADocumentAsItsWholeMarkup) {
   paragraph->setAttribute(L"zero", std::wstring(L"a\0\"\r\n", 5));
   paragraph->setAttributeUtf8(
       "bad", "\xE0\x80\x80|\xED\xA0\x80|\xE3\x81|\x80|\xF4\x90\x80\x80|\xC0\xAF|\xFF|\xF0\x9D\x84\x9E|\xEF\xBF\xBD");
+  for (size_t ascii = 0; ascii < 17; ++ascii)  // ASCII runs of every length before a byte that does not decode
+    paragraph->setAttributeUtf8("a" + std::to_string(ascii), std::string(ascii, 'x') + "\xE3");
   paragraph->appendChild(marks->createTextNodeUtf8(std::string("\xE3\x81z\0\xED\x9F\xBF\xE0\xA0\x80\xC2", 12)));
   paragraph->appendChild(marks->createComment(L"\xD800 \r"));
   Element* script = marks->createElement(L"SCRIPT");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <memory>
 #include <type_traits>
 
 #include <standin/lettercase.h>
@@ -36,34 +37,78 @@ std::string_view TagOf(const Node& node) { return static_cast<const Element&>(no
 
 bool IsRawTextElement(std::string_view htmlName) { return IsNamed(htmlName, "SCRIPT") || IsNamed(htmlName, "STYLE"); }
 
+// The UTF-8 bytes of a piece of markup. Markup is written in many short
+// runs, for each of which std::string's append would be a call of its own.
+class Bytes {
+ public:
+  explicit Bytes(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
+
+  void append(std::string_view run) {
+    if (run.empty()) return;  // an empty view may have no data, which memcpy must not be given
+    if (run.size() > capacity_ - size_) Grow(run.size());
+    std::memcpy(data_.get() + size_, run.data(), run.size());
+    size_ += run.size();
+  }
+  size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  operator std::string_view() const { return {data_.get(), size_}; }
+
+ private:
+  void Grow(size_t more) {
+    capacity_ = std::max(2 * capacity_, size_ + more);
+    std::unique_ptr<char[]> grown(new char[capacity_]);
+    std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+  }
+
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_;
+};
+
 // Where the serializer writes: wide text, or the UTF-8 bytes of a file.
 // Either takes the tree's UTF-8, wide text and markup's own characters.
 void Put(std::wstring& out, std::wstring_view text) { out.append(text); }
 void Put(std::wstring& out, std::string_view utf8) { standin::AppendDecodedUtf8(out, utf8); }
 void PutAscii(std::wstring& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
-void Put(std::string& out, std::wstring_view text) { standin::AppendUtf8(out, text); }
-void PutAscii(std::string& out, std::string_view ascii) {
-  if (ascii.size() == 1)
-    out.push_back(ascii[0]);  // inlined, where append is a call
-  else
-    out.append(ascii);
-}
+void Put(Bytes& out, std::wstring_view text) { out.append(standin::EncodeUtf8(text)); }
+void PutAscii(Bytes& out, std::string_view ascii) { out.append(ascii); }
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+template <class Word>
+Word Load(const unsigned char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether the bytes are all ASCII, taken a word at a time: a name or a
+// value is mostly short, and its last word overlaps the one before.
+bool IsAscii(const unsigned char* bytes, size_t size) {
+  constexpr uint64_t high = 0x8080808080808080u;
+  if (size >= 8) {
+    for (size_t i = 0; i + 8 <= size; i += 8)
+      if ((Load<uint64_t>(bytes + i) & high) != 0) return false;
+    return (Load<uint64_t>(bytes + size - 8) & high) == 0;
+  }
+  if (size >= 4) return ((Load<uint32_t>(bytes) | Load<uint32_t>(bytes + size - 4)) & static_cast<uint32_t>(high)) == 0;
+  unsigned char any = 0;
+  for (size_t i = 0; i < size; ++i) any |= bytes[i];
+  return any < 0x80;
+}
+
 // The length of the text's start that is surely well-formed UTF-8: ASCII,
-// taken eight bytes at a time, and the two- and three-byte sequences whose
-// lead byte allows any continuation, which is most Japanese text. What is
-// left, and any doubt, is the decoder's.
+// and the two- and three-byte sequences whose lead byte allows any
+// continuation, which is most Japanese text. What is left, and any doubt,
+// is the decoder's.
 size_t WellFormedPrefix(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t size = text.size();
+  if (IsAscii(bytes, size)) return size;
   size_t i = 0;
   for (;;) {
-    for (uint64_t word; i + 8 <= size; i += 8) {
-      std::memcpy(&word, bytes + i, sizeof word);
-      if ((word & 0x8080808080808080u) != 0) break;
-    }
+    while (i + 8 <= size && IsAscii(bytes + i, 8)) i += 8;
     while (i < size && bytes[i] < 0x80) ++i;
     size_t start = i;
     for (;;) {
@@ -79,18 +124,22 @@ size_t WellFormedPrefix(std::string_view text) {
   }
 }
 
+// The character the decoder makes of the bytes at the start, which it
+// drops: U+FFFD for bytes that do not decode.
+void PutDecoded(Bytes& out, std::string_view& utf8) {
+  wchar_t decoded;
+  Put(out, std::wstring_view(&decoded, standin::DecodeUtf8Prefix(utf8, &decoded, 1)));
+}
+
 // The bytes decoding and encoding again would give: well-formed UTF-8 as
-// it is, the rest a character at a time through the decoder, which makes
-// what does not decode U+FFFD.
-void Put(std::string& out, std::string_view utf8) {
-  for (;;) {
-    size_t plain = WellFormedPrefix(utf8);
+// it is, the rest a character at a time through the decoder.
+void Put(Bytes& out, std::string_view utf8) {
+  for (size_t plain; (plain = WellFormedPrefix(utf8)) < utf8.size();) {
     out.append(utf8.substr(0, plain));
     utf8.remove_prefix(plain);
-    if (utf8.empty()) return;
-    wchar_t decoded;
-    standin::AppendUtf8(out, std::wstring_view(&decoded, standin::DecodeUtf8Prefix(utf8, &decoded, 1)));
+    PutDecoded(out, utf8);
   }
+  out.append(utf8);
 }
 
 // What a character is written as, null when as itself. Only ASCII is
@@ -305,7 +354,7 @@ void WriteMarkup(const Document& document, size_t flushAt, Out& out, const Piece
     while (node->getNextSibling() == nullptr) {
       node = node->getParentNode();
       if (node == &document) {
-        if (handed || !out.empty()) PutAscii(out, "\n");
+        if (handed || out.size() != 0) PutAscii(out, "\n");
         piece(out);
         return;
       }
@@ -334,8 +383,7 @@ void Document::writeMarkup(const std::function<void(std::wstring_view)>& piece) 
 }
 
 void Document::writeMarkupUtf8(const std::function<void(std::string_view)>& piece) const {
-  std::string buffer;
-  buffer.reserve(markupPiece + 4096);
+  Bytes buffer(markupPiece + 4096);
   WriteMarkup(*this, markupPiece, buffer, piece);
 }
 
