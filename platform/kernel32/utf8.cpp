@@ -41,6 +41,23 @@ bool AllAscii(const wchar_t* p) {
   return bits < 0x80;
 }
 
+// A run is copied through local arrays: a char pointer may alias anything,
+// so straight from one buffer to the other the compiler would move one
+// character at a time.
+void Widen(const unsigned char* p, wchar_t* out) {
+  unsigned char run[byteRun];
+  std::memcpy(run, p, sizeof run);
+  for (size_t k = 0; k < byteRun; ++k) out[k] = run[k];
+}
+
+void Narrow(const wchar_t* p, char* out) {
+  wchar_t run[charRun];
+  std::memcpy(run, p, sizeof run);
+  char bytes[charRun];
+  for (size_t k = 0; k < charRun; ++k) bytes[k] = static_cast<char>(run[k]);
+  std::memcpy(out, bytes, sizeof bytes);
+}
+
 // Decodes the sequence at bytes[i] into c; returns the bytes it takes. A
 // sequence that does not decode becomes one U+FFFD.
 size_t DecodeOne(std::string_view bytes, size_t i, char32_t& c) {
@@ -102,7 +119,7 @@ char* Encode(std::wstring_view text, char* out) {
   size_t i = 0;
   while (i < size) {
     while (size - i >= charRun && AllAscii(p + i)) {
-      for (size_t k = 0; k < charRun; ++k) out[k] = static_cast<char>(p[i + k]);
+      Narrow(p + i, out);
       out += charRun;
       i += charRun;
     }
@@ -121,7 +138,7 @@ size_t DecodeUtf8Prefix(std::string_view& bytes, wchar_t* out, size_t capacity) 
   size_t written = 0;
   while (i < size && written < capacity) {
     while (size - i >= byteRun && capacity - written >= byteRun && AllAscii(p + i)) {
-      for (size_t k = 0; k < byteRun; ++k) out[written + k] = p[i + k];
+      Widen(p + i, out + written);
       i += byteRun;
       written += byteRun;
     }

@@ -73,10 +73,12 @@ LPCWSTR CString::Detach() const {
 wchar_t* CString::Reserve(size_t length) {
   auto capacity = static_cast<size_t>(m_data->capacity);
   if (!Own() || capacity < length) {
-    // A growing string gets room for half as much again, so that appending
-    // one character at a time costs the same however long it is.
+    // A growing string gets room for half as much again, and at least for a
+    // short word, so that appending one character at a time costs the same
+    // however long it is, and a few characters take one block.
+    constexpr size_t shortWord = 15;
     bool grows = length > static_cast<size_t>(m_length);
-    size_t room = grows ? std::max(length, std::min<size_t>(INT_MAX, capacity + capacity / 2)) : length;
+    size_t room = grows ? std::max({length, shortWord, std::min<size_t>(INT_MAX, capacity + capacity / 2)}) : length;
     Data* fresh = Allocate(room);
     std::wmemcpy(fresh->chars, m_data->chars, std::min(static_cast<size_t>(m_length), length));
     Release(m_data);

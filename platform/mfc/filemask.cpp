@@ -7,6 +7,7 @@
 #include <afx.h>
 #include <standin/lettercase.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -57,10 +58,11 @@ bool AfxMatchesFileMask(LPCWSTR name, LPCWSTR mask) {
   size_t lastDot = text.rfind(L'.');
   // states[k]: the first `at` characters can be matched by the first k tokens.
   std::vector<bool> states(tokens.size() + 1, false);
+  std::vector<bool> next(tokens.size() + 1);
   states[0] = true;
   for (size_t at = 0; at < text.size(); ++at) {
     AddEmptyMatches(tokens, text, at, states);
-    std::vector<bool> next(tokens.size() + 1, false);
+    std::fill(next.begin(), next.end(), false);
     wchar_t ch = text[at];
     bool beforeLastDot = lastDot == std::wstring_view::npos || at < lastDot;
     for (size_t k = 0; k < tokens.size(); ++k) {
