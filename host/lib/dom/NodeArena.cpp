@@ -26,15 +26,29 @@ void* AllocateOrThrow(size_t size) {
   return memory;
 }
 
+// Each thread keeps the first chunk of the last arena it freed for the next
+// one: definition files are parsed one after another, each into a document
+// of its own, and a fresh chunk of that size is a slow find in a heap of
+// many small freed strings. Without a destructor it stays usable by arenas
+// freed at exit, and goes with the process.
+thread_local void* spareChunk = nullptr;
+
 }  // namespace
 
 struct NodeArena::Chunk {
   Chunk* previous;
+  size_t size;
 };
 
 NodeArena::~NodeArena() {
   for (void* block : large_) std::free(block);
-  while (chunks_ != nullptr) std::free(std::exchange(chunks_, chunks_->previous));
+  while (chunks_ != nullptr) {
+    Chunk* chunk = std::exchange(chunks_, chunks_->previous);
+    if (chunk->size == firstChunk && spareChunk == nullptr)
+      spareChunk = chunk;
+    else
+      std::free(chunk);
+  }
 }
 
 void* NodeArena::Allocate(size_t size, size_t alignment) { return Carve(size, alignment); }
@@ -51,8 +65,10 @@ char* NodeArena::Carve(size_t size, size_t alignment) {
 
 void NodeArena::AddChunk(size_t atLeast) {
   size_t size = std::max(nextChunk_, sizeof(Chunk) + atLeast);
-  auto* chunk = static_cast<Chunk*>(AllocateOrThrow(size));
+  bool spareFits = size == firstChunk && spareChunk != nullptr;
+  auto* chunk = static_cast<Chunk*>(spareFits ? std::exchange(spareChunk, nullptr) : AllocateOrThrow(size));
   chunk->previous = chunks_;
+  chunk->size = size;
   chunks_ = chunk;
   top_ = reinterpret_cast<char*>(chunk + 1);
   end_ = reinterpret_cast<char*>(chunk) + size;
