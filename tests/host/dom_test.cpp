@@ -109,6 +109,30 @@ TEST(Dom, AttributesKeepTheirOrderAndAreReplacedInPlace) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
 }
 
+// A node never becomes its own descendant: the tree stays as it was.
+TEST(Dom, ANodeIsNotPutBelowItself) {
+  Doc doc(L"<HTML><BODY><DIV><P><B>x</B></P></DIV><I></I></BODY></HTML>");
+  const std::wstring before = doc->getMarkup();
+  Element* body = doc->getBODYElement(nullptr, true);
+  Node* div = body->getFirstChild();
+  Node* p = div->getFirstChild();
+  Node* b = p->getFirstChild();
+  Node* text = b->getFirstChild();
+  Node* i = div->getNextSibling();
+  const struct {
+    Node* parent;
+    Node* child;
+  } refused[] = {{div, div}, {p, div}, {b, div}, {text, text}, {b, body}, {i, i}};
+  for (const auto& r : refused) {
+    EXPECT_EQ(r.parent->appendChild(r.child), nullptr);
+    EXPECT_EQ(r.parent->insertBefore(r.child, r.parent->getFirstChild()), nullptr);
+  }
+  EXPECT_EQ(doc->getMarkup(), before);
+  EXPECT_EQ(i->appendChild(text), text);  // a leaf, moved beside its ancestors
+  EXPECT_EQ(b->appendChild(i), i);
+  EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><DIV><P><B><I>x</I></B></P></DIV></BODY></HTML>\n");
+}
+
 // A wide name is matched against the names kept in UTF-8 by the same rule
 // as a UTF-8 one: ASCII letters without regard to case in HTML, every other
 // letter too, and exactly in XML.

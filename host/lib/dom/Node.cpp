@@ -22,9 +22,12 @@ Node* Node::appendChild(Node* child) { return insertBefore(child, nullptr); }
 
 Node* Node::insertBefore(Node* child, Node* before) {
   if (child == nullptr || child == before || (before != nullptr && before->parent_ != this)) return nullptr;
-  // A node cannot become its own descendant.
-  for (Node* ancestor = this; ancestor != nullptr; ancestor = ancestor->parent_)
-    if (ancestor == child) return nullptr;
+  // A node cannot become its own descendant; only one with children can
+  // have this below it.
+  if (child == this) return nullptr;
+  if (child->firstChild_ != nullptr)
+    for (Node* ancestor = parent_; ancestor != nullptr; ancestor = ancestor->parent_)
+      if (ancestor == child) return nullptr;
   child->Detach();
   child->parent_ = this;
   child->next_ = before;
