@@ -572,6 +572,7 @@ TEST(CodeConv, EncodesADocumentAsItsWholeMarkup) {
     body->appendChild(page->createTextNode(L"\n" + std::wstring(length % 13, L'日') + L"a&b\r"));
     body->appendChild(page->createTextNode(L"\n€\r"));
   }
+  body->appendChild(page->createTextNode(std::wstring(Document::markupPiece, L'長') + L"\r\n"));  // a piece of its own
 
   Doc marks(
       L"<!DOCTYPE HTML PUBLIC \"-//x\" \"a\r\nb\"><HTML><HEAD><SCRIPT>if (a < b && c)\r\n x = 1;\r</SCRIPT></HEAD>"

@@ -70,7 +70,9 @@ class Bytes {
 // Either takes the tree's UTF-8, wide text and markup's own characters.
 void Put(std::wstring& out, std::wstring_view text) { out.append(text); }
 void Put(std::wstring& out, std::string_view utf8) { standin::AppendDecodedUtf8(out, utf8); }
-void PutAscii(std::wstring& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
+void PutAscii(std::wstring& out, std::string_view ascii) {
+  for (char c : ascii) out.push_back(c);
+}
 void Put(Bytes& out, std::wstring_view text) { out.append(standin::EncodeUtf8(text)); }
 void PutAscii(Bytes& out, std::string_view ascii) { out.append(ascii); }
 
