@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <libxml/HTMLparser.h>
@@ -284,6 +285,28 @@ xmlParserCtxtPtr NewXmlContext() {
 // as much as parsing a small definition file.
 const int keptNames = 10000;
 
+// The text is read where it is, not copied into a buffer of libxml2's own.
+// No encoding is named: named, UTF-8 would go through libxml2's converter;
+// found by the document's first bytes, as UTF-8 text always is, it is read
+// as it is.
+bool PushInput(xmlParserCtxtPtr context, std::string_view xml) {
+  xmlCtxtReset(context);
+  xmlParserInputBufferPtr buffer =
+      xmlParserInputBufferCreateStatic(xml.data(), static_cast<int>(xml.size()), XML_CHAR_ENCODING_NONE);
+  if (buffer == nullptr) return false;
+  xmlParserInputPtr input = xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE);
+  if (input == nullptr) {
+    xmlFreeParserInputBuffer(buffer);
+    return false;
+  }
+  if (inputPush(context, input) < 0) return false;
+  // Marked as given in pieces, the input is neither asked to grow nor cut
+  // at what was read: all of it is there, and a text libxml2 does not own
+  // is read wrong once cut.
+  context->progressive = 1;
+  return true;
+}
+
 void ReadXml(std::string_view xml, XmlBuilder& builder) {
   thread_local std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> kept(nullptr, xmlFreeParserCtxt);
   // The context's dictionary keeps every name it has seen: one that has
@@ -292,10 +315,12 @@ void ReadXml(std::string_view xml, XmlBuilder& builder) {
   xmlParserCtxtPtr context = kept.get();
   if (context == nullptr) return;
   context->_private = &builder;
-  // Named, UTF-8 would go through libxml2's converter; found by the
-  // document's first bytes, as UTF-8 text always is, it is read as it is.
-  // Recovery keeps what a document that is not well formed holds.
-  xmlFreeDoc(xmlCtxtReadMemory(context, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, xmlOptions));
+  if (PushInput(context, xml)) {
+    xmlCtxtUseOptions(context, xmlOptions);
+    xmlParseDocument(context);  // recovery keeps what a document that is not well formed holds
+  }
+  xmlFreeDoc(std::exchange(context->myDoc, nullptr));
+  xmlCtxtReset(context);  // lets go of the input, which is the caller's
   context->_private = nullptr;
 }
 
