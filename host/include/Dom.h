@@ -140,6 +140,9 @@ class HOST_API Element : public Node {
   virtual void setAttribute(const std::wstring& name, const std::wstring& value);
   // Empty when absent. HTML attribute names are matched without regard to case.
   virtual std::wstring getAttribute(const std::wstring& name) const;
+  // The same for a name given as characters, as callers mostly give it: no
+  // string is made of it.
+  std::wstring getAttribute(const wchar_t* name) const;
   virtual bool hasAttribute(const std::wstring& name) const;
 
   // In UTF-8, for the parser and the serializer.
@@ -163,6 +166,7 @@ class HOST_API Element : public Node {
   // UTF-8 or wide.
   template <class Name>
   const char* Find(Name name) const;
+  std::wstring ValueOf(std::wstring_view name) const;
   void SetValueAt(const char* at, std::string_view value);
   void Append(std::string_view name, std::string_view value);
   // The bytes from..to (offsets) of the block become size bytes, what

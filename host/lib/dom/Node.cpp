@@ -206,8 +206,12 @@ void Element::setAttribute(const std::wstring& name, const std::wstring& value) 
     Append(standin::EncodeUtf8(name), standin::EncodeUtf8(value));
 }
 
-std::wstring Element::getAttribute(const std::wstring& name) const {
-  const char* at = Find(std::wstring_view(name));
+std::wstring Element::getAttribute(const std::wstring& name) const { return ValueOf(name); }
+
+std::wstring Element::getAttribute(const wchar_t* name) const { return ValueOf(name == nullptr ? L"" : name); }
+
+std::wstring Element::ValueOf(std::wstring_view name) const {
+  const char* at = Find(name);
   return at == nullptr ? std::wstring() : standin::DecodeUtf8(TextAt(at + StoredSize(TextAt(at))));
 }
 
