@@ -98,6 +98,8 @@ bool SameName(bool html, std::string_view a, std::string_view b) {
 // The same rule for a wide name: ASCII, the usual case, is compared where it
 // is, as EqualNoCaseUtf8 compares it; anything else goes through UTF-8.
 bool SameName(bool html, std::string_view stored, std::wstring_view wanted) {
+  // Every character takes at least a byte.
+  if (stored.size() < wanted.size()) return false;
   for (size_t i = 0;; ++i) {
     if (i == stored.size() || i == wanted.size()) return i == stored.size() && i == wanted.size();
     auto byte = static_cast<unsigned char>(stored[i]);
