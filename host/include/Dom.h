@@ -44,7 +44,7 @@ class NodeArena {
  private:
   struct Chunk;
   // Chunks double from the first, which holds a small document, to the last.
-  static constexpr size_t firstChunk = 4 * 1024;
+  static constexpr size_t firstChunk = 8 * 1024;
   static constexpr size_t lastChunk = 64 * 1024;
 
   char* Carve(size_t size, size_t alignment);
