@@ -37,7 +37,7 @@ std::vector<Token> Tokens(std::wstring_view mask) {
 }
 
 // Adds the tokens that can match nothing at position `at` of the name.
-void AddEmptyMatches(const std::vector<Token>& tokens, std::wstring_view name, size_t at, std::vector<bool>& states) {
+void AddEmptyMatches(const std::vector<Token>& tokens, std::wstring_view name, size_t at, std::vector<char>& states) {
   for (size_t k = 0; k < tokens.size(); ++k) {
     if (!states[k]) continue;
     Wildcard kind = tokens[k].kind;
@@ -57,8 +57,9 @@ bool AfxMatchesFileMask(LPCWSTR name, LPCWSTR mask) {
   std::vector<Token> tokens = Tokens(pattern);
   size_t lastDot = text.rfind(L'.');
   // states[k]: the first `at` characters can be matched by the first k tokens.
-  std::vector<bool> states(tokens.size() + 1, false);
-  std::vector<bool> next(tokens.size() + 1);
+  // Bytes, not bits: a name is matched character by character, row by row.
+  std::vector<char> states(tokens.size() + 1, false);
+  std::vector<char> next(tokens.size() + 1);
   states[0] = true;
   for (size_t at = 0; at < text.size(); ++at) {
     AddEmptyMatches(tokens, text, at, states);
