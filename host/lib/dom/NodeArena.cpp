@@ -28,9 +28,10 @@ void* AllocateOrThrow(size_t size) {
 
 // Each thread keeps the first chunk of the last arena it freed for the next
 // one: definition files are parsed one after another, each into a document
-// of its own, and a fresh chunk of that size is a slow find in a heap of
-// many small freed strings. Without a destructor it stays usable by arenas
-// freed at exit, and goes with the process.
+// of its own, and between two of them the catalogue's small strings take
+// the room a freed chunk left, so that each fresh one came from memory not
+// yet touched. Without a destructor it stays usable by arenas freed at
+// exit, and goes with the process.
 thread_local void* spareChunk = nullptr;
 
 }  // namespace
