@@ -76,7 +76,7 @@ void AppendText(Document& document, Node& parent, std::string_view text) {
     last->appendUtf8(text);
     return;
   }
-  parent.appendChild(document.createTextNodeUtf8(std::string(text)));
+  parent.appendChild(document.createTextNodeUtf8(text));
 }
 
 // Attribute names and values are taken as views into libxml2's tree; only
