@@ -67,17 +67,39 @@ wchar_t PlaceInOrder(wchar_t ch) {
   return upper >= L'A' && upper <= L'Z' ? static_cast<wchar_t>(upper - L'A' + L'a') : upper;
 }
 
-// Names equal under the case rule are one; otherwise the order is SQLite's
-// own NOCASE order wherever the two rules agree on equality (names without
-// lower-case letters beyond ASCII), so that the sqlite3 program still finds
-// its way in the store.
-int CompareNames(void*, int sizeA, const void* a, int sizeB, const void* b) {
-  std::wstring x = standin::DecodeUtf8(std::string_view(static_cast<const char*>(a), static_cast<size_t>(sizeA)));
-  std::wstring y = standin::DecodeUtf8(std::string_view(static_cast<const char*>(b), static_cast<size_t>(sizeB)));
+int CompareDecoded(std::string_view a, std::string_view b) {
+  std::wstring x = standin::DecodeUtf8(a);
+  std::wstring y = standin::DecodeUtf8(b);
   for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
     wchar_t p = PlaceInOrder(x[i]);
     wchar_t q = PlaceInOrder(y[i]);
     if (p != q) return p < q ? -1 : 1;
+  }
+  return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
+}
+
+bool ContinuesACharacter(std::string_view text, size_t at) {
+  return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+}
+
+// Names equal under the case rule are one; otherwise the order is SQLite's
+// own NOCASE order wherever the two rules agree on equality (names without
+// lower-case letters beyond ASCII), so that the sqlite3 program still finds
+// its way in the store. The bytes both names share (a key's long path)
+// are the same characters and are passed over; from the character where
+// they part, ASCII is compared byte by byte and the rest decoded.
+int CompareNames(void*, int sizeA, const void* a, int sizeB, const void* b) {
+  std::string_view x(static_cast<const char*>(a), static_cast<size_t>(sizeA));
+  std::string_view y(static_cast<const char*>(b), static_cast<size_t>(sizeB));
+  size_t i = static_cast<size_t>(std::mismatch(x.begin(), x.end(), y.begin(), y.end()).first - x.begin());
+  while (i > 0 && (ContinuesACharacter(x, i) || ContinuesACharacter(y, i))) --i;
+  for (; i < x.size() && i < y.size(); ++i) {
+    auto p = static_cast<unsigned char>(x[i]);
+    auto q = static_cast<unsigned char>(y[i]);
+    if (p >= 0x80 || q >= 0x80) return CompareDecoded(x.substr(i), y.substr(i));
+    wchar_t placeP = PlaceInOrder(p);
+    wchar_t placeQ = PlaceInOrder(q);
+    if (placeP != placeQ) return placeP < placeQ ? -1 : 1;
   }
   return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
 }
