@@ -437,8 +437,16 @@ TEST(Dom, AnAmpersandThatBeginsNoReferenceIsKept) {
 
 TEST(Dom, MalformedInputGivesWhatCouldBeParsed) {
   const std::wstring inputs[] = {
-      L"<a><b></a>",   L"<<<>>>&&&", std::wstring(L"x\0y", 3), L"<p attr=\"unterminated>",
-      L"\xFFFE\xD800", L"",          L"</only-an-end-tag>",
+      L"<a><b></a>",
+      L"<<<>>>&&&",
+      std::wstring(L"x\0y", 3),
+      L"<p attr=\"unterminated>",
+      L"\xFFFE\xD800",
+      L"",
+      L"</only-an-end-tag>",
+      // First bytes that read as UTF-16 or UCS-4, whose conversion fails.
+      std::wstring(L"\0\0\0<\0\0\0r\0\0\0>hello", 17),
+      std::wstring(L"<\0?\0x\0m\0l\0>\0<r>hello</r>", 24),
   };
   for (const wchar_t* kind : {L"HTML", L"searchregist"})
     for (const std::wstring& input : inputs) {

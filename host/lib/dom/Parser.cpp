@@ -285,14 +285,17 @@ xmlParserCtxtPtr NewXmlContext() {
 // as much as parsing a small definition file.
 const int keptNames = 10000;
 
-// The text is read where it is, not copied into a buffer of libxml2's own.
-// No encoding is named: named, UTF-8 would go through libxml2's converter;
-// found by the document's first bytes, as UTF-8 text always is, it is read
-// as it is.
+// The whole text is given at once, so the parser need not ask for more:
+// marked as given in pieces, the input is neither asked to grow (which,
+// for text already in memory, cost a tenth of the parse) nor cut at what
+// was read. It is copied into libxml2's own buffer, which its parser may
+// read a little past the end of. No encoding is named: named, UTF-8 would
+// go through libxml2's converter; found by the document's first bytes, as
+// UTF-8 text always is, it is read as it is.
 bool PushInput(xmlParserCtxtPtr context, std::string_view xml) {
   xmlCtxtReset(context);
   xmlParserInputBufferPtr buffer =
-      xmlParserInputBufferCreateStatic(xml.data(), static_cast<int>(xml.size()), XML_CHAR_ENCODING_NONE);
+      xmlParserInputBufferCreateMem(xml.data(), static_cast<int>(xml.size()), XML_CHAR_ENCODING_NONE);
   if (buffer == nullptr) return false;
   xmlParserInputPtr input = xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE);
   if (input == nullptr) {
@@ -300,9 +303,6 @@ bool PushInput(xmlParserCtxtPtr context, std::string_view xml) {
     return false;
   }
   if (inputPush(context, input) < 0) return false;
-  // Marked as given in pieces, the input is neither asked to grow nor cut
-  // at what was read: all of it is there, and a text libxml2 does not own
-  // is read wrong once cut.
   context->progressive = 1;
   return true;
 }
@@ -320,7 +320,6 @@ void ReadXml(std::string_view xml, XmlBuilder& builder) {
     xmlParseDocument(context);  // recovery keeps what a document that is not well formed holds
   }
   xmlFreeDoc(std::exchange(context->myDoc, nullptr));
-  xmlCtxtReset(context);  // lets go of the input, which is the caller's
   context->_private = nullptr;
 }
 
