@@ -355,6 +355,7 @@ TEST(Dom, ScriptAndStyleAreWrittenAsTheTextTheyHold) {
       {L"<y:style>p<b>{}</b></y:style>", L"<HTML><BODY><STYLE>p{}</STYLE></BODY></HTML>\n"},
       {L"<g:script><table><script></table><r>", L"<HTML><BODY><SCRIPT></SCRIPT></BODY></HTML>\n"},
       {L"<x:script>&lt;/scr<b>ipt></b></x:script>", L"<HTML><BODY><SCRIPT>&lt;/script&gt;</SCRIPT></BODY></HTML>\n"},
+      {L"<x:script>&lt;/table>x</x:script>", L"<HTML><BODY><SCRIPT>&lt;/table&gt;x</SCRIPT></BODY></HTML>\n"},
   };
   for (const Case& c : cases) {
     Doc doc(c.page);

@@ -260,12 +260,14 @@ class Writer {
   // Script and style content is raw text in HTML: escaping it would change
   // the script. HTML reads tags there as text, so the element is written as
   // the text it holds (recovery can put elements in it, whose end tags would
-  // end it early). It ends only at its own end tag, which raw text cannot hold.
+  // end it early). It ends only at its own end tag, which raw text cannot hold;
+  // and libxml2's HTML parser reads raw text that starts with "</" as an end
+  // tag, whatever its name.
   void WriteRawText(const Element& element) {
     std::wstring data;
     for (const Node* node = element.getFirstChild(); node != nullptr; node = dom::NextInOrder(node, &element))
       if (node->getNodeType() == Node::TEXT_NODE) data += static_cast<const Text*>(node)->getTextData();
-    if (HoldsEndTag(data, element.getNodeName())) {
+    if (data.starts_with(L"</") || HoldsEndTag(data, element.getNodeName())) {
       Escape(std::wstring_view(data), false, out_);
       return;
     }
