@@ -396,6 +396,21 @@ TEST(Dom, XmlTakesWhatTheDocumentTypeDeclaresOnlyWhereItIsReferenced) {
   }
 }
 
+TEST(Dom, AnXmlStartTagLeftUnfinishedEndsItsElementThere) {
+  struct Case {
+    std::wstring text, markup;
+  };
+  const Case cases[] = {
+      {L"<r><a x=\"1\"<b/>t</r>", L"<r><a x=\"1\"/><b/>t</r>\n"},
+      {L"<r><a<?pi?><!--c-->t</r>", L"<r><a/><?pi ?><!--c-->t</r>\n"},
+      {L"<a<r/>", L"<a/>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.text, L"searchregist");
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
 TEST(Dom, EntityExpansionBombStaysBounded) {
   // Each entity holds ten of the one below: fully expanded, 10^20 copies.
   std::wstring xml = L"<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY e0 \"ha\">";

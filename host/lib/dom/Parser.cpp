@@ -12,6 +12,7 @@
 
 #include "BareAmpersands.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -162,6 +163,19 @@ class XmlBuilder {
     if (open_.size() > 1) open_.pop_back();
   }
 
+  // libxml2 ends an element whose start tag it cannot finish without
+  // saying so: the document's own context counts the elements open, and
+  // those beyond its count have ended. (An entity's text is parsed in a
+  // context of its own, which counts from none: those elements end by
+  // their callbacks alone.)
+  void Follow(const xmlParserCtxt& parser) {
+    if (&parser != documentContext_) return;
+    auto open = static_cast<size_t>(std::max(parser.nameNr, 0)) + 1;
+    if (open_.size() > open) open_.resize(open);
+  }
+
+  void ReadBy(const xmlParserCtxt* parser) { documentContext_ = parser; }
+
   void Characters(std::string_view text) {
     // Text outside the document element is not part of the document.
     if (open_.size() > 1) AppendText(document_, *open_.back(), text);
@@ -212,6 +226,7 @@ class XmlBuilder {
 
   Document& document_;
   std::vector<Node*> open_;  // the parent, then each element not yet ended
+  const xmlParserCtxt* documentContext_ = nullptr;
   std::vector<Element::Attribute> list_;
   std::string elementName_;
   std::vector<std::string> attributeNames_;
@@ -224,7 +239,10 @@ template <class Step>
 void Build(void* context, Step step) {
   auto* parser = static_cast<xmlParserCtxtPtr>(context);
   if (auto* builder = static_cast<XmlBuilder*>(parser->_private))
-    builder->Guarded(parser, [&] { step(*builder, *parser); });
+    builder->Guarded(parser, [&] {
+      builder->Follow(*parser);
+      step(*builder, *parser);
+    });
 }
 
 void StartElementFound(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
@@ -315,6 +333,7 @@ void ReadXml(std::string_view xml, XmlBuilder& builder) {
   xmlParserCtxtPtr context = kept.get();
   if (context == nullptr) return;
   context->_private = &builder;
+  builder.ReadBy(context);
   if (PushInput(context, xml)) {
     xmlCtxtUseOptions(context, xmlOptions);
     xmlParseDocument(context);  // recovery keeps what a document that is not well formed holds
