@@ -163,9 +163,9 @@ class XmlBuilder {
     if (open_.size() > 1) open_.pop_back();
   }
 
-  // libxml2 ends an element whose start tag it cannot finish without
-  // saying so: the document's own context counts the elements open, and
-  // those beyond its count have ended. (An entity's text is parsed in a
+  // When libxml2 cannot finish an element's start tag, it ends the element
+  // with no callback: the document's own context counts the elements open,
+  // and those beyond its count have ended. (An entity's text is parsed in a
   // context of its own, which counts from none: those elements end by
   // their callbacks alone.)
   void Follow(const xmlParserCtxt& parser) {
@@ -396,7 +396,7 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
   if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
   Node* lastBefore = parent.getLastChild();
   {
-    // Complaints are reported while parsing, an exception thrown or not.
+    // The complaints' handler goes again however the parse ends.
     struct Reporting {
       explicit Reporting(bool html) {
         xmlSetStructuredErrorFunc(const_cast<char*>(html ? "html" : "xml"), ReportLibxmlMessage);
