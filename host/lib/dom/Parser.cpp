@@ -67,8 +67,17 @@ std::string_view View(const xmlChar* text) {
 
 std::string Utf8(const xmlChar* text) { return text == nullptr ? std::string() : reinterpret_cast<const char*>(text); }
 
+// A name as written, "prefix:local" when it has a prefix; a prefixed one
+// is made in room, which keeps it.
+std::string_view QualifiedName(std::string& room, const xmlChar* prefix, const xmlChar* localName) {
+  if (prefix == nullptr) return View(localName);
+  room.assign(View(prefix)).append(":").append(View(localName));
+  return room;
+}
+
 std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
-  return ns != nullptr && ns->prefix != nullptr ? Utf8(ns->prefix) + ":" + Utf8(name) : Utf8(name);
+  std::string room;
+  return std::string(QualifiedName(room, ns != nullptr ? ns->prefix : nullptr, name));
 }
 
 // Text that follows text joins it, as a parse of the markup would give.
@@ -153,7 +162,7 @@ class XmlBuilder {
   XmlBuilder(Document& document, Node& parent) : document_(document), open_{&parent} {}
 
   void StartElement(const xmlChar* localName, const xmlChar* prefix, int count, const xmlChar** attributes) {
-    Element* element = document_.createElementUtf8(Name(elementName_, prefix, localName));
+    Element* element = document_.createElementUtf8(QualifiedName(elementName_, prefix, localName));
     SetAttributes(*element, count, attributes);
     open_.back()->appendChild(element);
     open_.push_back(element);
@@ -212,16 +221,9 @@ class XmlBuilder {
     for (int i = 0; i < count; ++i, attributes += 5) {
       std::string_view value(reinterpret_cast<const char*>(attributes[3]),
                              static_cast<size_t>(attributes[4] - attributes[3]));
-      list_.emplace_back(Name(attributeNames_[static_cast<size_t>(i)], attributes[1], attributes[0]), value);
+      list_.emplace_back(QualifiedName(attributeNames_[static_cast<size_t>(i)], attributes[1], attributes[0]), value);
     }
     element.setAttributesUtf8(list_);
-  }
-
-  // A prefixed name is written whole into room, which keeps it.
-  static std::string_view Name(std::string& room, const xmlChar* prefix, const xmlChar* localName) {
-    if (prefix == nullptr) return reinterpret_cast<const char*>(localName);
-    room.assign(reinterpret_cast<const char*>(prefix)).append(":").append(reinterpret_cast<const char*>(localName));
-    return room;
   }
 
   Document& document_;
