@@ -85,23 +85,14 @@ bool ContinuesACharacter(std::string_view text, size_t at) {
 // Names equal under the case rule are one; otherwise the order is SQLite's
 // own NOCASE order wherever the two rules agree on equality (names without
 // lower-case letters beyond ASCII), so that the sqlite3 program still finds
-// its way in the store. The bytes both names share (a key's long path)
-// are the same characters and are passed over; from the character where
-// they part, ASCII is compared byte by byte and the rest decoded.
+// its way in the store. The bytes both names share (a key's long path) are
+// the same characters and are passed over; only the rests are decoded.
 int CompareNames(void*, int sizeA, const void* a, int sizeB, const void* b) {
   std::string_view x(static_cast<const char*>(a), static_cast<size_t>(sizeA));
   std::string_view y(static_cast<const char*>(b), static_cast<size_t>(sizeB));
   size_t i = static_cast<size_t>(std::mismatch(x.begin(), x.end(), y.begin(), y.end()).first - x.begin());
   while (i > 0 && (ContinuesACharacter(x, i) || ContinuesACharacter(y, i))) --i;
-  for (; i < x.size() && i < y.size(); ++i) {
-    auto p = static_cast<unsigned char>(x[i]);
-    auto q = static_cast<unsigned char>(y[i]);
-    if (p >= 0x80 || q >= 0x80) return CompareDecoded(x.substr(i), y.substr(i));
-    wchar_t placeP = PlaceInOrder(p);
-    wchar_t placeQ = PlaceInOrder(q);
-    if (placeP != placeQ) return placeP < placeQ ? -1 : 1;
-  }
-  return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
+  return CompareDecoded(x.substr(i), y.substr(i));
 }
 
 std::string Reason(sqlite3* db) { return db == nullptr ? "out of memory" : sqlite3_errmsg(db); }
