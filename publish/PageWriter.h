@@ -4,8 +4,8 @@
 
 #include "stdafx.h"
 
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include <CodeConv.h>
 #include <Dom.h>
@@ -20,10 +20,15 @@ inline Element* createElementWith(Document* document, const wchar_t* tag, const 
 }
 
 // Writes the markup in UTF-8 (charset 4) or the ANSI code page (0), with
-// CR LF line ends, up to the encoder's terminating zero.
+// CR LF line ends, up to the encoder's first zero byte, a piece at a time.
 inline void writeMarkup(CFile& file, const Document* document, int charset) {
   CodeConv encoder;
-  const char* bytes = encoder.Export(*document, charset, 4);
-  file.Write(bytes, static_cast<UINT>(strlen(bytes)));
+  bool ended = false;
+  encoder.Export(*document, charset, 4, [&](std::string_view bytes) {
+    if (ended) return;
+    size_t zero = bytes.find('\0');
+    ended = zero != std::string_view::npos;
+    file.Write(bytes.data(), static_cast<UINT>(ended ? zero : bytes.size()));
+  });
   file.Close();
 }
