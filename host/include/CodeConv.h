@@ -25,8 +25,7 @@ class HOST_API CodeConv {
   // The same bytes handed to piece a part at a time (about
   // Document::markupPiece bytes each, without the terminating zero), so
   // that a page is never held whole in any form.
-  void Export(const Document& document, int charset, int newline,
-              const std::function<void(std::string_view)>& piece);
+  void Export(const Document& document, int charset, int newline, const std::function<void(std::string_view)>& piece);
 
   // A page's bytes as NUL-terminated text, valid until the encoder goes or
   // converts again. A byte-order mark (UTF-8, UTF-16) decides how they are

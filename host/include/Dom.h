@@ -143,6 +143,9 @@ class HOST_API Element : public Node {
   // The same for a name given as characters, as callers mostly give it: no
   // string is made of it.
   std::wstring getAttribute(const wchar_t* name) const;
+  // The same value as the UTF-8 the element keeps, valid until an
+  // attribute is set: nothing is decoded or allocated.
+  std::string_view getAttributeUtf8(const wchar_t* name) const;
   virtual bool hasAttribute(const std::wstring& name) const;
 
   // In UTF-8, for the parser and the serializer.
@@ -167,6 +170,7 @@ class HOST_API Element : public Node {
   template <class Name>
   const char* Find(Name name) const;
   std::wstring ValueOf(std::wstring_view name) const;
+  std::string_view ValueUtf8(std::wstring_view name) const;
   void SetValueAt(const char* at, std::string_view value);
   void Append(std::string_view name, std::string_view value);
   // The bytes from..to (offsets) of the block become size bytes, what

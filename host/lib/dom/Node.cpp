@@ -210,9 +210,15 @@ std::wstring Element::getAttribute(const std::wstring& name) const { return Valu
 
 std::wstring Element::getAttribute(const wchar_t* name) const { return ValueOf(name == nullptr ? L"" : name); }
 
-std::wstring Element::ValueOf(std::wstring_view name) const {
+std::wstring Element::ValueOf(std::wstring_view name) const { return standin::DecodeUtf8(ValueUtf8(name)); }
+
+std::string_view Element::getAttributeUtf8(const wchar_t* name) const {
+  return ValueUtf8(name == nullptr ? L"" : name);
+}
+
+std::string_view Element::ValueUtf8(std::wstring_view name) const {
   const char* at = Find(name);
-  return at == nullptr ? std::wstring() : standin::DecodeUtf8(TextAt(at + StoredSize(TextAt(at))));
+  return at == nullptr ? std::string_view() : TextAt(at + StoredSize(TextAt(at)));
 }
 
 bool Element::hasAttribute(const std::wstring& name) const { return Find(std::wstring_view(name)) != nullptr; }
