@@ -10,12 +10,14 @@
 #include <CodeConv.h>
 #include <Dom.h>
 
-inline std::wstring wide(const CString& text) { return std::wstring(text.GetString(), text.GetLength()); }
+inline std::wstring_view wide(const CString& text) {
+  return std::wstring_view(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
 
-inline Element* createElementWith(Document* document, const wchar_t* tag, const wchar_t* name = NULL,
-                                  const CString& value = CString()) {
+inline Element* createElementWith(Document* document, const wchar_t* tag, const wchar_t* name,
+                                  std::wstring_view value) {
   Element* element = document->createElement(tag);
-  if (name != NULL) element->setAttribute(name, wide(value));
+  element->setAttribute(name, value);
   return element;
 }
 

@@ -194,6 +194,8 @@ void AppendUtf8(std::string& bytes, std::wstring_view text) {
   Encode(text, bytes.data() + start);
 }
 
+char* EncodeUtf8(std::wstring_view text, char* out) { return Encode(text, out); }
+
 std::string EncodeUtf8(std::wstring_view text) {
   std::string bytes;
   AppendUtf8(bytes, text);

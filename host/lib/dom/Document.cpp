@@ -8,6 +8,7 @@
 
 #include "HostSettings.h"
 #include "Parser.h"
+#include "Utf8Of.h"
 #include "Walk.h"
 
 namespace {
@@ -29,9 +30,17 @@ T* Document::Make(Args&&... args) {
   return new (arena_.Allocate(sizeof(T), alignof(T))) T(this, std::forward<Args>(args)...);
 }
 
-Element* Document::createElement(const std::wstring& tagName) { return Make<Element>(standin::EncodeUtf8(tagName)); }
+Element* Document::createElement(const std::wstring& tagName) { return Make<Element>(dom::Utf8Of(tagName)); }
 
-Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(standin::EncodeUtf8(data)); }
+Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(dom::Utf8Of(data)); }
+
+Element* Document::createElement(const wchar_t* tagName) {
+  return Make<Element>(dom::Utf8Of(tagName == nullptr ? L"" : tagName));
+}
+
+Text* Document::createTextNode(const wchar_t* data) { return Make<Text>(dom::Utf8Of(data == nullptr ? L"" : data)); }
+
+Text* Document::createTextNode(std::wstring_view data) { return Make<Text>(dom::Utf8Of(data)); }
 
 Element* Document::createElementUtf8(std::string_view tagName) { return Make<Element>(tagName); }
 

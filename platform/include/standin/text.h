@@ -34,6 +34,8 @@ STANDIN_API std::wstring DecodeUtf8(std::string_view bytes);
 STANDIN_API size_t DecodeUtf8Prefix(std::string_view& bytes, wchar_t* out, size_t capacity);
 STANDIN_API void AppendDecodedUtf8(std::wstring& text, std::string_view bytes);
 STANDIN_API std::string EncodeUtf8(std::wstring_view text);
+// Writes the Utf8Size(text) bytes at out; returns their end.
+STANDIN_API char* EncodeUtf8(std::wstring_view text, char* out);
 STANDIN_API void AppendUtf8(std::string& bytes, std::wstring_view text);
 // The bytes AppendUtf8 would append.
 STANDIN_API size_t Utf8Size(std::wstring_view text);
