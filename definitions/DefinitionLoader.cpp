@@ -3,6 +3,7 @@
 // the debug output says why, for whoever writes definition files.
 #include "stdafx.h"
 
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <KzcFileFind.h>
 #include <KzcFileUtil.h>
 #include <standin/lettercase.h>
+#include <standin/text.h>
 
 #include "DocumentScope.h"
 #include "VlySearchRegist.h"
@@ -176,8 +178,16 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
     return NULL;
   }
   buffer[read] = 0;
-  CString text(buffer.data());
-  document->createNodes(text, text.GetLength(), NULL, false);
+  // The file's text in the ANSI code page, up to its first zero byte. When
+  // that decodes into the very text the bytes are the UTF-8 of, the parser
+  // takes them as they are instead of through a wide copy.
+  std::string_view bytes(buffer.data(), strlen(buffer.data()));
+  if (standin::DecodesAnsiAsItself(bytes)) {
+    document->createNodesUtf8(bytes, NULL, false);
+  } else {
+    CString text(buffer.data());
+    document->createNodes(text, text.GetLength(), NULL, false);
+  }
   std::vector<char>().swap(buffer);
 
   Element* root = NULL;

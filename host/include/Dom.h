@@ -281,6 +281,8 @@ class HOST_API Document : public Node {
   // input gives whatever could be parsed. Returns the number of nodes added
   // at the top.
   int createNodes(const wchar_t* text, int length, Node* parent, bool replaceContent);
+  // The same for text already in UTF-8, as the parser reads it.
+  int createNodesUtf8(std::string_view text, Node* parent, bool replaceContent);
 
   Element* getDocumentElement() const;
   // The first BODY element below from (the document when null), in

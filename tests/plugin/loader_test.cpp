@@ -250,6 +250,18 @@ TEST_F(Loader, BytesAreTakenInTheAnsiCodePageWhateverTheDeclarationSays) {
   EXPECT_EQ(catalogue.sites[0]->fields[0]->label, CString(L"サイト名"));
 }
 
+// In the UTF-8 code page too the bytes are decoded first: a bad byte is
+// U+FFFD, and the text ends at the first zero byte.
+TEST_F(Loader, BadBytesAndAZeroByteAreTakenAsTheCodePageTakesThem) {
+  ASSERT_TRUE(standin::SetAnsiCodePage("UTF-8"));
+  Add("a.xml", "<searchregist><name>a\xff\xe6\x97</name></searchregist>");
+  Add("b.xml", std::string("<searchregist><name>b</name></searchregist>\0<more/>", 51));
+  CVlySearchRegist catalogue;
+  ASSERT_EQ(catalogue.sites.GetSize(), 2);
+  EXPECT_EQ(catalogue.sites[0]->siteName, CString(L"a\xFFFD\xFFFD"));
+  EXPECT_EQ(catalogue.sites[1]->siteName, CString(L"b"));
+}
+
 TEST_F(Loader, LoadDefinitionRefusesEmptyArguments) {
   Add("a.xml", Definition("a"));
   CVlySearchRegist catalogue;

@@ -58,12 +58,17 @@ DocumentType* Document::createDocumentType(const std::wstring& name, const std::
 }
 
 int Document::createNodes(const wchar_t* text, int length, Node* parent, bool replaceContent) {
+  std::wstring_view wide;
+  if (text != nullptr && length > 0) wide = std::wstring_view(text, static_cast<size_t>(length));
+  return createNodesUtf8(standin::EncodeUtf8(wide), parent, replaceContent);
+}
+
+int Document::createNodesUtf8(std::string_view text, Node* parent, bool replaceContent) {
   Node& target = parent != nullptr ? *parent : *this;
   if (replaceContent)
     while (Node* child = target.getFirstChild()) target.removeChild(child);
-  if (text == nullptr || length <= 0) return 0;
-  std::string utf8 = standin::EncodeUtf8(std::wstring_view(text, static_cast<size_t>(length)));
-  return dom::ParseInto(*this, target, utf8, html_);
+  if (text.empty()) return 0;
+  return dom::ParseInto(*this, target, text, html_);
 }
 
 Element* Document::getDocumentElement() const {
