@@ -885,3 +885,47 @@ TEST(Dom, ParserComplaintsNameTheAuthorsColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page's declared charset is looked up as browsers look it up; a page
+// that declares none and is not in the code page is windows-1252's.
+TEST(CodeConv, ImportsAPageByTheEncodingStandardsLabels) {
+  struct Case {
+    const char* codePage;
+    std::string bytes;
+    std::wstring text;
+  };
+  const std::string utf7 = "+ADw-img src+AD0-x onerror+AD0-alert(1)+AD4-";
+  const Case cases[] = {
+      // UTF-16 labels in an ASCII META mean UTF-8.
+      {"CP932", "<META charset=unicode>\xE3\x83\x8A", L"<META charset=unicode>ナ"},
+      {"CP932", "<meta content='text/html; charset=UCS-2'>\xE3\x83\x8A",
+       L"<meta content='text/html; charset=UCS-2'>ナ"},
+      {"CP932", "<META charset=csunicode>\xE3\x83\x8A", L"<META charset=csunicode>ナ"},
+      {"CP932", "<META charset=\"utf-16le\">\xE3\x83\x8A", L"<META charset=\"utf-16le\">ナ"},
+      // Labels the standard does not list are not read in: the page is the code page's.
+      {"UTF-8", "<META charset=utf-7>" + utf7, L"<META charset=utf-7>" + standin::DecodeUtf8(utf7)},
+      {"UTF-8", "<META charset=IBM037>\xC1\xC2", L"<META charset=IBM037>\xC1\xC2"},
+      {"UTF-8", "<META charset=ucs-4>abc", L"<META charset=ucs-4>abc"},
+      // Listed labels, in any letter case.
+      {"UTF-8", "<META charset=LATIN1>caf\xE9 \x80 \x81", L"<META charset=LATIN1>café € \x81"},
+      {"UTF-8", "<META charset=x-user-defined>\x96", L"<META charset=x-user-defined>–"},
+      {"UTF-8", "<META charset=sjis>\x83\x69", L"<META charset=sjis>ナ"},
+      {"UTF-8", "<META charset=iso-2022-jp>\x1B$B%J\x1B(B", L"<META charset=iso-2022-jp>ナ"},
+      {"UTF-8", "<META charset=csiso2022kr>\x0E<script>\x0F", L"\xFFFD"},
+      // Undeclared: the code page, and windows-1252 when the bytes are not the code page's.
+      {"UTF-8", "<P>caf\xC3\xA9 \xEF\xBF\xBD</P>", L"<P>café \xFFFD</P>"},
+      {"UTF-8", "<P>caf\xE9 na\xEFve \x93q\x94</P>", L"<P>café naïve “q”</P>"},
+      {"CP932", "<P>\x83\x69\x83\x72</P>", L"<P>ナビ</P>"},
+      {"CP932", "<P>\xFF\xFD</P>", L"<P>ÿý</P>"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(standin::SetAnsiCodePage(c.codePage));
+    CodeConv decoder;
+    EXPECT_EQ(decoder.Import(c.bytes.data(), static_cast<int>(c.bytes.size())), c.text) << c.bytes;
+  }
+  standin::SetAnsiCodePage("UTF-8");
+}
+
+}  // namespace
