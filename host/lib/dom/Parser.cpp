@@ -175,8 +175,8 @@ class XmlBuilder {
   static constexpr size_t amplification = 5;
   static constexpr size_t allowance = 1 << 20;
 
-  XmlBuilder(Document& document, Node& parent, size_t textSize)
-      : document_(document), open_{&parent}, budget_(amplification * textSize + allowance) {}
+  XmlBuilder(Document& document, Node& parent, size_t textSize, const ColumnShifts& shifts)
+      : document_(document), open_{&parent}, budget_(amplification * textSize + allowance), shifts_(shifts) {}
 
   void StartElement(const xmlChar* localName, const xmlChar* prefix, int namespaceCount, const xmlChar** namespaces,
                     int count, const xmlChar** attributes) {
@@ -248,7 +248,8 @@ class XmlBuilder {
     if (spent_ <= budget_ || overspent_) return;
     overspent_ = true;
     const xmlParserInput* input = documentContext_ != nullptr ? documentContext_->input : nullptr;
-    ReportParserMessage("xml", input != nullptr ? input->line : 0, input != nullptr ? input->col : 0,
+    int line = input != nullptr ? input->line : 0;
+    ReportParserMessage("xml", line, shifts_.AuthorColumn(line, input != nullptr ? input->col : 0),
                         "entity references expand the document past " + std::to_string(budget_) + " bytes (" +
                             std::to_string(amplification) + " times its size and 1 MB): nothing of it is read");
   }
@@ -283,6 +284,7 @@ class XmlBuilder {
   std::vector<Node*> open_;  // the parent, then each element not yet ended
   xmlParserCtxtPtr documentContext_ = nullptr;
   size_t budget_;
+  const ColumnShifts& shifts_;
   size_t spent_ = 0;
   bool overspent_ = false;
   std::vector<Element::Attribute> list_;
@@ -517,7 +519,7 @@ void ParseXml(Document& document, Node& parent, std::string_view utf8, bool frag
   std::string_view xml = mended.empty() ? utf8 : std::string_view(mended);
   if (xml.size() > static_cast<size_t>(INT_MAX)) return;
   Node* lastBefore = parent.getLastChild();
-  XmlBuilder builder(document, parent, utf8.size());
+  XmlBuilder builder(document, parent, utf8.size(), shifts);
   ReadXml(xml, builder);
   builder.ThrowAnyFailure();
   if (builder.Overspent())
