@@ -36,6 +36,8 @@ int Fail(const std::string& message) {
   return exitHostFailure;
 }
 
+void Warn(const std::string& message) { std::fprintf(stderr, "searchreg-host: warning: %s\n", message.c_str()); }
+
 std::string Utf8(const CString& text) { return standin::EncodeUtf8(text.GetString()); }
 
 CString Wide(const std::string& text) { return standin::DecodeUtf8(text).c_str(); }
@@ -165,6 +167,7 @@ int Run(const HostOptions& options) {
   int status = RunPlugin(options, pluginPath);
   if (script != nullptr && script != stdin) std::fclose(script);
   if (standin::ScriptFailed()) return exitUsage;
+  for (const std::string& warning : host::TakeWarnings()) Warn(warning);
   // Each page not written, and a folder another run kept, is said and fails the run.
   for (const std::string& failure : host::TakePublishingFailures()) status = Fail(failure);
   // Only the values of an OK that closed the dialog are to be remembered: a

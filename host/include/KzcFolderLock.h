@@ -17,6 +17,8 @@ class HOST_API CKzcFolderLock {
   // it, then removes the temporary files a killed run left there. FALSE
   // when the wait ran out; the host says so when the run is over.
   BOOL Lock(LPCTSTR folder);
+  // Lets the folder go before the object does.
+  void Unlock();
 
  private:
   int m_fd;

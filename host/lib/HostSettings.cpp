@@ -16,6 +16,11 @@ std::vector<std::string>& PublishingFailures() {
   return *failures;
 }
 
+std::vector<std::string>& Warnings() {
+  static auto* warnings = new std::vector<std::string>;  // lives as long as the process
+  return *warnings;
+}
+
 }  // namespace
 
 Settings& CurrentSettings() {
@@ -30,6 +35,10 @@ void ReportRegistryWrite(const std::string& error) { RegistryWriteError() = erro
 void ReportPublishingFailure(const std::string& message) { PublishingFailures().push_back(message); }
 
 std::vector<std::string> TakePublishingFailures() { return std::exchange(PublishingFailures(), {}); }
+
+void ReportWarning(const std::string& message) { Warnings().push_back(message); }
+
+std::vector<std::string> TakeWarnings() { return std::exchange(Warnings(), {}); }
 
 std::string DefaultRegistryFile() {
   const char* config = std::getenv("XDG_CONFIG_HOME");

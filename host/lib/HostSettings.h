@@ -37,6 +37,11 @@ HOST_API void ReportRegistryWrite(const std::string& error);
 HOST_API void ReportPublishingFailure(const std::string& message);
 HOST_API std::vector<std::string> TakePublishingFailures();
 
+// What the user should know of that did not fail the run (a template file
+// left out on purpose), said when the run is over.
+HOST_API void ReportWarning(const std::string& message);
+HOST_API std::vector<std::string> TakeWarnings();
+
 // Where the registry lives when no file is set: under $XDG_CONFIG_HOME or ~/.config.
 HOST_API std::string DefaultRegistryFile();
 

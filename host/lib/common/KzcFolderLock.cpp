@@ -38,8 +38,11 @@ void RemoveStaleTemporaries(int folder) {
 
 CKzcFolderLock::CKzcFolderLock() : m_fd(-1) {}
 
-CKzcFolderLock::~CKzcFolderLock() {
+CKzcFolderLock::~CKzcFolderLock() { Unlock(); }
+
+void CKzcFolderLock::Unlock() {
   if (m_fd >= 0) close(m_fd);  // closing releases the lock
+  m_fd = -1;
 }
 
 BOOL CKzcFolderLock::Lock(LPCTSTR folder) {
