@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -11,8 +12,9 @@ std::string& RegistryWriteError() {
   return *error;
 }
 
-std::vector<std::string>& PublishingFailures() {
-  static auto* failures = new std::vector<std::string>;  // lives as long as the process
+// Each with the file it is about, or none.
+std::vector<std::pair<std::string, std::string>>& PublishingFailures() {
+  static auto* failures = new std::vector<std::pair<std::string, std::string>>;  // lives as long as the process
   return *failures;
 }
 
@@ -32,9 +34,19 @@ std::string TakeRegistryWriteError() { return std::exchange(RegistryWriteError()
 
 void ReportRegistryWrite(const std::string& error) { RegistryWriteError() = error; }
 
-void ReportPublishingFailure(const std::string& message) { PublishingFailures().push_back(message); }
+void ReportPublishingFailure(const std::string& message) { PublishingFailures().emplace_back("", message); }
 
-std::vector<std::string> TakePublishingFailures() { return std::exchange(PublishingFailures(), {}); }
+void ReportFileFailure(const std::string& file, const std::string& message) {
+  auto& failures = PublishingFailures();
+  std::erase_if(failures, [&](const auto& failure) { return failure.first == file; });
+  failures.emplace_back(file, message);
+}
+
+std::vector<std::string> TakePublishingFailures() {
+  std::vector<std::string> messages;
+  for (auto& failure : std::exchange(PublishingFailures(), {})) messages.push_back(std::move(failure.second));
+  return messages;
+}
 
 void ReportWarning(const std::string& message) { Warnings().push_back(message); }
 

@@ -35,6 +35,9 @@ HOST_API void ReportRegistryWrite(const std::string& error);
 
 // What publishing could not do, said to the user when the run is over.
 HOST_API void ReportPublishingFailure(const std::string& message);
+// The same about one file: what was said of it before gives way (a page
+// that was neither copied nor written is named once).
+HOST_API void ReportFileFailure(const std::string& file, const std::string& message);
 HOST_API std::vector<std::string> TakePublishingFailures();
 
 // What the user should know of that did not fail the run (a template file

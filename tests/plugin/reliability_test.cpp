@@ -487,10 +487,9 @@ TEST_F(Reliability, OneRunAtATimePublishesIntoAFolder) {
 TEST_F(Reliability, TheFolderIsFreeWhileTheStartPageIsOpen) {
   AddSite("good.xml", GoodSite("良い"));
   // An opener that stays, as a browser started by it does until it is closed.
-  std::filesystem::path opener = folder_.Write("opener.sh", "#!/bin/sh\ntouch '" + (folder_ / "opened").string() +
-                                                                 "'\nfor i in $(seq 300); do [ -e '" +
-                                                                 (folder_ / "release").string() +
-                                                                 "' ] && exit 0; sleep 0.1; done\n");
+  std::filesystem::path opener = folder_.Write(
+      "opener.sh", "#!/bin/sh\ntouch '" + (folder_ / "opened").string() + "'\nfor i in $(seq 300); do [ -e '" +
+                       (folder_ / "release").string() + "' ] && exit 0; sleep 0.1; done\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   std::vector<std::string> first = Arguments(folder_.Write("first.txt", fillAndOk));
   first.insert(first.end(), {"--open-with", opener.string()});
@@ -580,8 +579,8 @@ TEST_F(Reliability, NothingFromOutsideTheTemplateFolderIsPublished) {
   std::vector<std::string> warnings = LinesOf(run.err);
   std::sort(warnings.begin(), warnings.end());
   EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "searchreg-host: warning: " + (templates / "key.gif").string() + " was not copied: it leads to " +
-                              real + ", outside the template folder",
+                          "searchreg-host: warning: " + (templates / "key.gif").string() +
+                              " was not copied: it leads to " + real + ", outside the template folder",
                           "searchreg-host: warning: " + (templates / "roundabout.js").string() +
                               " was not copied: it leads to " + real + ", outside the template folder",
                           "searchreg-host: warning: " + (templates / "style.css").string() +

@@ -124,15 +124,15 @@ BOOL VlyCopyFile(LPCTSTR source, LPCTSTR destination, int, int) {
   SetLastError(static_cast<DWORD>(osError));
   // The plug-in goes on without a word: the host says it when the run is over, and fails it.
   if (opened != Source::passedOver)
-    host::ReportPublishingFailure(to + " was not copied from " + from + ": " +
-                                  Reason(CFileException::OsErrorToException(osError), osError));
+    host::ReportFileFailure(
+        to, to + " was not copied from " + from + ": " + Reason(CFileException::OsErrorToException(osError), osError));
   return FALSE;
 }
 
 void VlyReportFileError(const CFileException* error) {
   // The cause alone: the message names the file in its own words.
-  host::ReportPublishingFailure(standin::EncodeUtf8(error->m_strFileName.GetString()) +
-                                " was not written: " + Reason(error->m_cause, error->m_lOsError));
+  std::string file = standin::EncodeUtf8(error->m_strFileName.GetString());
+  host::ReportFileFailure(file, file + " was not written: " + Reason(error->m_cause, error->m_lOsError));
 }
 
 CString getBaseName(LPCTSTR path) {
