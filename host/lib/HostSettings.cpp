@@ -1,6 +1,8 @@
 #include "HostSettings.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -52,12 +54,28 @@ void ReportWarning(const std::string& message) { Warnings().push_back(message); 
 
 std::vector<std::string> TakeWarnings() { return std::exchange(Warnings(), {}); }
 
+// Only an absolute path: a relative one would put the store wherever the
+// program was started from. HOME unset or empty, the password database says.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr || found->pw_dir[0] != '/')
+    return "";
+  return found->pw_dir;
+}
+
 std::string DefaultRegistryFile() {
+  // As the XDG Base Directory rule says, a relative XDG_CONFIG_HOME is ignored.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string folder = config != nullptr && config[0] == '/' ? config : "";
   if (folder.empty()) {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home != nullptr ? home : ".") + "/.config";
+    std::string home = HomeFolder();
+    if (home.empty()) return "";
+    folder = home + "/.config";
   }
   return folder + "/searchreg/registry.sqlite3";
 }

@@ -45,7 +45,9 @@ HOST_API std::vector<std::string> TakePublishingFailures();
 HOST_API void ReportWarning(const std::string& message);
 HOST_API std::vector<std::string> TakeWarnings();
 
-// Where the registry lives when no file is set: under $XDG_CONFIG_HOME or ~/.config.
+// Where the registry lives when no file is set: under $XDG_CONFIG_HOME or
+// ~/.config, the home folder from the password database when HOME is not
+// an absolute path; empty when there is no home folder at all.
 HOST_API std::string DefaultRegistryFile();
 
 }  // namespace host

@@ -1,4 +1,5 @@
 // The registry on a real SQLite file in a temporary folder.
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,41 @@ TEST_F(Registry, AStoreOfManyValuesIsReadInOnePassWhateverWroteIt) {
     EXPECT_EQ(host::TakeWarnings(), std::vector<std::string>{"the remembered value of nul in " + file_.string() +
                                                              " holds a NUL character and was not used"});
   }
+}
+
+// The store goes to the user's home, never to a folder relative to where
+// the program was started.
+TEST(RegistryFile, IsInTheUsersHomeWhateverTheEnvironmentSays) {
+  std::string home = getpwuid(geteuid())->pw_dir;
+  const char* const savedNames[] = {"HOME", "XDG_CONFIG_HOME"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : savedNames) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value == nullptr ? std::nullopt : std::optional<std::string>(value));
+  }
+  struct Case {
+    const char* home;  // nullptr: unset
+    const char* config;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"/h/me", nullptr, "/h/me/.config/searchreg/registry.sqlite3"},
+      {"/h/me", "/x/cfg", "/x/cfg/searchreg/registry.sqlite3"},
+      {"/h/me", "relative/cfg", "/h/me/.config/searchreg/registry.sqlite3"},
+      {"/h/me", "", "/h/me/.config/searchreg/registry.sqlite3"},
+      {nullptr, nullptr, home + "/.config/searchreg/registry.sqlite3"},
+      {"", nullptr, home + "/.config/searchreg/registry.sqlite3"},
+      {"relative/home", nullptr, home + "/.config/searchreg/registry.sqlite3"},
+      {nullptr, "cfg", home + "/.config/searchreg/registry.sqlite3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)") +
+                 " XDG_CONFIG_HOME=" + (c.config ? c.config : "(unset)"));
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(host::DefaultRegistryFile(), c.file);
+  }
+  for (const auto& [name, value] : saved) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
 }
 
 TEST_F(Registry, TheSqliteProgramCanStillEditAStoreOfAsciiNames) {

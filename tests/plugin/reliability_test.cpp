@@ -597,4 +597,57 @@ TEST_F(Reliability, NothingFromOutsideTheTemplateFolderIsPublished) {
   if (!device) std::cerr << "(no device node: this machine does not let the test make one)\n";
 }
 
+TEST_F(Reliability, ARunThatPublishesNothingLeavesNoTrace) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path output = folder_ / "new/deeper/site";
+  registry_ = folder_ / "config/searchreg/registry.sqlite3";
+  const std::pair<const char*, const char*> endings[] = {
+      {"Cancel", "select 0\ntype https://e.example.org/\nclick 2\n"},
+      {"a script that runs out", ""},
+      {"an OK refused, then Cancel", "click 1\nclick 2\n"},
+  };
+  for (const auto& [what, script] : endings) {
+    SCOPED_TRACE(what);
+    ProgramResult run = Run(script, {"--output", output.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "new"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "config"));
+  }
+  ProgramResult ok = Run(fillAndOk, {"--output", output.string()});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_TRUE(std::filesystem::exists(output / "regist.htm"));
+  EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+
+  // Where the folder could not be made, the run says so before the dialog, and makes nothing.
+  Mount readOnly(folder_ / "ro", "size=1m");
+  if (!readOnly || !readOnly.ReadOnly()) GTEST_SKIP() << "this machine does not let the test mount a read-only tmpfs";
+  ProgramResult refused = Run(fillAndOk, {"--output", (folder_ / "ro/site").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "searchreg-host: cannot create the output folder " + (folder_ / "ro/site").string() +
+                             ": Read-only file system\n");
+  EXPECT_EQ(refused.out, "");
+}
+
+TEST_F(Reliability, PagesOfTheTemplateInAnotherLetterCaseAreSaid) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path templates = folder_ / "templates";
+  std::filesystem::rename(templates / "index.htm", templates / "Index.htm");
+  std::filesystem::rename(templates / "navi.htm", templates / "NAVI.HTM");
+  folder_.Write("templates/Regist.GIF", "GIF89a");
+  ProgramResult run = Run(fillAndOk, {"--verbose"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> warnings;
+  for (const std::string& line : LinesOf(run.err))
+    if (line.rfind("searchreg-host: ", 0) == 0) warnings.push_back(line);
+  auto warning = [&](const char* found, const char* needed) {
+    return "searchreg-host: warning: " + (templates / found).string() + " is not taken for " + needed +
+           ": the plug-in asks for that name in its letter case";
+  };
+  EXPECT_EQ(warnings, (std::vector<std::string>{warning("Index.htm", "index.htm"), warning("NAVI.HTM", "navi.htm"),
+                                                warning("Regist.GIF", "regist.gif")}));
+  // Names stay matched exactly: no start page and no summary, as a browser would not find them either.
+  EXPECT_EQ(run.out, "end\t1\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out/navi.htm"));
+}
+
 }  // namespace
