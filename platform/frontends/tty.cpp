@@ -29,13 +29,9 @@ struct Input {
 };
 
 // The characters the dialog shows, its frame's included.
-std::vector<CString> TextsOf(HWND dialog) {
+std::vector<CString> TextsOf(const HWND__* dialog) {
   std::vector<CString> texts{L"┌┐└┘─│…", dialog->text};
-  for (const auto& child : dialog->children) {
-    texts.push_back(child->text);
-    for (const ListColumn& column : child->columns) texts.push_back(column.heading);
-    for (const ListItem& item : child->items) texts.insert(texts.end(), item.texts.begin(), item.texts.end());
-  }
+  for (const auto& child : dialog->children) ClassOf(child.get()).Texts(child.get(), texts);
   return texts;
 }
 
@@ -259,25 +255,31 @@ class TtyFrontEnd : public FrontEnd {
     utf8_ = nullptr;
   }
 
-  // A control the screen no longer shows (after a resize, say) gives up
-  // the focus as Tab would pass it by, so that no key reaches it unseen.
+  // The controls learn the screen's room for them first (a control the
+  // screen no longer shows, after a resize say, gives up the focus), then
+  // they are painted.
   DialogLayout Paint() {
-    Canvas canvas(LINES, COLS);
+    Canvas canvas = NewCanvas();
     DialogLayout layout = ArrangeDialog(dialog_, LINES, COLS);
+    ShowLayout(layout);
     PaintDialog(dialog_, layout, canvas);
-    if (dialog_->focus != nullptr && dialog_->focus->unseen) {
-      PressKey(dialog_, Key::tab);
-      canvas = Canvas(LINES, COLS);
-      PaintDialog(dialog_, layout, canvas);
-    }
     Show(canvas);
     return layout;
   }
 
   // The dialog under a message box, if there is one.
   Canvas PaintBehind() {
+    Canvas canvas = NewCanvas();
+    if (dialog_ == nullptr) return canvas;
+    DialogLayout layout = ArrangeDialog(dialog_, LINES, COLS);
+    ShowLayout(layout);
+    PaintDialog(dialog_, layout, canvas);
+    return canvas;
+  }
+
+  static Canvas NewCanvas() {
     Canvas canvas(LINES, COLS);
-    if (dialog_ != nullptr) PaintDialog(dialog_, ArrangeDialog(dialog_, LINES, COLS), canvas);
+    canvas.SetShowsDim((term_attrs() & WA_DIM) != 0);
     return canvas;
   }
 

@@ -178,7 +178,7 @@ wait_status >/dev/null
 start 7 80 24 "$(run_host --url https://www.example.org/)"
 wait_for "ヘルプ"
 keys BTab
-eventually focused "[ ヘルプ ]" || fail "Shift-Tab did not focus Help"
+eventually focused "< ヘルプ >" || fail "Shift-Tab did not focus Help"
 tmux -L "$socket" resize-window -x 60 -y 20
 wait_for "terminal too small"
 frame=$(screen | head -19)
