@@ -10,9 +10,9 @@
 
 namespace {
 
-bool IsList(HWND window) { return window != nullptr && window->kind == standin::Kind::listView; }
+bool IsList(const HWND__* window) { return window != nullptr && window->kind == standin::Kind::listView; }
 
-bool ValidItem(HWND list, int item) {
+bool ValidItem(const HWND__* list, int item) {
   return IsList(list) && item >= 0 && static_cast<size_t>(item) < list->items.size();
 }
 
@@ -43,10 +43,11 @@ void ChangeState(HWND list, int item, UINT state, UINT mask) {
   entry.state = newState;
   Keep(list->selectedRows, item, newState & LVIS_SELECTED);
   Keep(list->focusedRows, item, newState & LVIS_FOCUSED);
+  standin::Changed(list, standin::Change::itemState, item);
   NotifyChanged(list, item, LVIF_STATE, oldState, newState);
 }
 
-int SelectedRow(HWND list) { return list->selectedRows.empty() ? -1 : *list->selectedRows.begin(); }
+int SelectedRow(const HWND__* list) { return list->selectedRows.empty() ? -1 : *list->selectedRows.begin(); }
 
 // An item inserted at row: the rows from there on move down one.
 void MoveDown(std::set<int>& rows, int row) {
@@ -70,12 +71,24 @@ int NextRowWith(HWND list, int item, UINT wanted) {
   return item < static_cast<int>(list->items.size()) - 1 ? item + 1 : -1;
 }
 
-// The rows a page key moves: those shown, or what the control's height
-// holds before a front end has shown it.
-int PageRows(HWND list) { return list->rowsPerPage > 0 ? list->rowsPerPage : std::max(1, list->cy / 8 - 2); }
+void ScrollTo(HWND list, int top) {
+  int count = static_cast<int>(list->items.size());
+  top = std::clamp(top, 0, std::max(0, count - standin::RowsPerPage(list)));
+  if (top == list->topRow) return;
+  list->topRow = top;
+  standin::Changed(list, standin::Change::scroll);
+}
+
+// The view moves only as far as it takes to show the row.
+void ScrollIntoView(HWND list, int row) {
+  int rows = standin::RowsPerPage(list), top = list->topRow;
+  if (row >= 0 && row < top) top = row;
+  if (row >= top + rows) top = row - rows + 1;
+  ScrollTo(list, top);  // clamped: a list that grew shorter shows its end
+}
 
 // Column widths in proportion to the columns' own, the last taking the rest.
-std::vector<int> ColumnWidths(HWND list, int width) {
+std::vector<int> ColumnWidths(const HWND__* list, int width) {
   int total = 0;
   for (const standin::ListColumn& column : list->columns) total += std::max(1, column.width);
   std::vector<int> widths;
@@ -106,8 +119,8 @@ class ListView : public standin::ControlClass {
     switch (key) {
       case Key::up: row = row < 0 ? 0 : row - 1; break;
       case Key::down: row = row < 0 ? 0 : row + 1; break;
-      case Key::pageUp: row = row < 0 ? 0 : row - PageRows(list); break;
-      case Key::pageDown: row = row < 0 ? 0 : row + PageRows(list); break;
+      case Key::pageUp: row = row < 0 ? 0 : row - standin::RowsPerPage(list); break;
+      case Key::pageDown: row = row < 0 ? 0 : row + standin::RowsPerPage(list); break;
       case Key::home: row = 0; break;
       case Key::end: row = count - 1; break;
       default: return;
@@ -126,7 +139,29 @@ class ListView : public standin::ControlClass {
     standin::ClickRow(list, item < static_cast<int>(list->items.size()) ? item : -1);
   }
 
-  void Paint(HWND list, standin::Canvas& canvas, const standin::Rect& area, bool focused) const override {
+  void OnWheel(HWND list, int notches) const override { ScrollTo(list, list->topRow + 3 * notches); }
+  void OnShown(HWND list) const override { ScrollIntoView(list, SelectedRow(list)); }
+
+  void Describe(const HWND__* list, std::vector<standin::DescriptionLine>& lines) const override {
+    for (size_t row = 0; row < list->items.size(); ++row) {
+      const standin::ListItem& item = list->items[row];
+      CString index;
+      index.Format(L"%zu", row);
+      standin::DescriptionLine line{L"row", index, item.texts[0], item.texts.size() > 1 ? item.texts[1] : CString()};
+      if (item.state & LVIS_SELECTED) line.push_back(L"selected");
+      lines.push_back(line);
+    }
+    ControlClass::Describe(list, lines);
+  }
+  void Texts(const HWND__* list, std::vector<CString>& texts) const override {
+    ControlClass::Texts(list, texts);
+    for (const standin::ListColumn& column : list->columns) texts.push_back(column.heading);
+    for (const standin::ListItem& item : list->items) texts.insert(texts.end(), item.texts.begin(), item.texts.end());
+  }
+
+  // The selection shows in reverse video while the list has the focus, and
+  // underlined without it, as Windows greys it.
+  void Paint(const HWND__* list, standin::Canvas& canvas, const standin::Rect& area, bool focused) const override {
     using standin::Rect;
     Rect shown = area.Intersect(canvas.Clip());
     if (shown.Empty()) return;
@@ -138,24 +173,23 @@ class ListView : public standin::ControlClass {
     PaintLine(canvas, area.row, area.column, widths, headings, heading);
 
     int count = static_cast<int>(list->items.size());
-    list->rowsPerPage = std::max(1, shown.Bottom() - area.row - 1);
-    int selected = SelectedRow(list);
-    int& top = list->topRow;
-    if (selected >= 0 && selected < top) top = selected;
-    if (selected >= top + list->rowsPerPage) top = selected - list->rowsPerPage + 1;
-    top = std::clamp(top, 0, std::max(0, count - list->rowsPerPage));
-    for (int line = 0; line < list->rowsPerPage && top + line < count; ++line) {
+    int rows = std::max(1, shown.Bottom() - area.row - 1), top = list->topRow;
+    unsigned selection = focused ? standin::reverse : standin::underline;
+    for (int line = 0; line < rows && top + line < count; ++line) {
       const standin::ListItem& item = list->items[static_cast<size_t>(top + line)];
-      unsigned style = item.state & LVIS_SELECTED ? standin::reverse : standin::plain;
+      bool selected = (item.state & LVIS_SELECTED) != 0;
+      unsigned style = standin::Enabled(list, selected ? selection : standin::plain);
       canvas.Fill({area.row + 1 + line, area.column, 1, area.columns}, style);
       PaintLine(canvas, area.row + 1 + line, area.column, widths, item.texts, style);
+      if (selected && focused) canvas.PlaceCursor(area.row + 1 + line, area.column);
     }
-    if (top > 0 || top + list->rowsPerPage < count) {
+    if (top > 0 || top + rows < count) {
       // Rows out of view: which ones are shown, at the heading's end.
       CString range;
-      range.Format(L" %d-%d/%d ", top + 1, std::min(count, top + list->rowsPerPage), count);
+      range.Format(L" %d-%d/%d ", top + 1, std::min(count, top + rows), count);
       canvas.Put(area.row, shown.Right() - standin::CellWidth(range), range, heading);
     }
+    if (focused && !canvas.HasCursor()) canvas.PlaceCursor(area.row, area.column);
   }
 };
 
@@ -194,8 +228,12 @@ void SetListItemState(HWND list, int item, UINT state, UINT mask) {
     others.erase(item);
     for (int other : others) ChangeState(list, other, 0, exclusive);
   }
-  if (ValidItem(list, item)) ChangeState(list, item, state, mask);
+  if (!ValidItem(list, item)) return;
+  ChangeState(list, item, state, mask);
+  if (state & mask & LVIS_SELECTED) ScrollIntoView(list, item);
 }
+
+int RowsPerPage(const HWND__* list) { return std::max(1, list->shownRows - 1); }
 
 }  // namespace standin
 
@@ -207,6 +245,7 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, 
   m_hWnd->columns.insert(m_hWnd->columns.begin() + static_cast<ptrdiff_t>(at), {heading, format, width});
   for (standin::ListItem& item : m_hWnd->items)
     if (item.texts.size() > at) item.texts.insert(item.texts.begin() + static_cast<ptrdiff_t>(at), CString());
+  standin::Changed(m_hWnd, standin::Change::columns);
   return static_cast<int>(at);
 }
 
@@ -218,6 +257,7 @@ int CListCtrl::InsertItem(int item, LPCTSTR text) {
   m_hWnd->items.insert(m_hWnd->items.begin() + static_cast<ptrdiff_t>(at), entry);
   MoveDown(m_hWnd->selectedRows, static_cast<int>(at));
   MoveDown(m_hWnd->focusedRows, static_cast<int>(at));
+  standin::Changed(m_hWnd, standin::Change::items, static_cast<int>(at));
   return static_cast<int>(at);
 }
 
@@ -233,6 +273,7 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const CString& text) {
   CString& slot = texts[static_cast<size_t>(subItem)];
   bool labelChanged = subItem == 0 && !(slot == text);
   slot = text;
+  standin::Changed(m_hWnd, standin::Change::items, item);
   if (labelChanged) NotifyChanged(m_hWnd, item, LVIF_TEXT, entry.state, entry.state);
   return TRUE;
 }
@@ -284,5 +325,6 @@ DWORD CListCtrl::SetExtendedStyle(DWORD extendedStyle) {
   if (!IsList(m_hWnd)) return 0;
   DWORD previous = m_hWnd->extendedStyle;
   m_hWnd->extendedStyle = extendedStyle;
+  standin::Changed(m_hWnd, standin::Change::shown);
   return previous;
 }
