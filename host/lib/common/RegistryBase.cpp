@@ -89,7 +89,7 @@ std::string CRegistryBase::Store() {
   stored = stored && upsert.Bind(1, key_);
   for (size_t i = 0; stored && i < pending_.size(); ++i) {
     stored = upsert.Bind(2, pending_[i].first) && upsert.Bind(3, pending_[i].second) && upsert.Step() == SQLITE_DONE;
-    upsert.Reset();
+    if (stored) upsert.Reset();  // after a failure, sqlite3_errmsg says why
   }
   stored = stored && host::ExecWaiting(db, "COMMIT") == SQLITE_OK;
   if (!stored) {
