@@ -82,14 +82,16 @@ std::string CRegistryBase::Store() {
   sqlite3* db = host::OpenStoreToWrite(error);
   if (db == nullptr) return error;
   bool stored = host::BeginStoring(db);
-  // Parsed once for every value: parsing took longer than storing one.
-  Statement upsert(db,
-                   "INSERT INTO registry(key, name, value) VALUES(?1, ?2, ?3) "
-                   "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value");
-  stored = stored && upsert.Bind(1, key_);
-  for (size_t i = 0; stored && i < pending_.size(); ++i) {
-    stored = upsert.Bind(2, pending_[i].first) && upsert.Bind(3, pending_[i].second) && upsert.Step() == SQLITE_DONE;
-    if (stored) upsert.Reset();  // after a failure, sqlite3_errmsg says why
+  if (stored) {
+    // Parsed once for every value: parsing took longer than storing one.
+    Statement upsert(db,
+                     "INSERT INTO registry(key, name, value) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value");
+    stored = upsert.Bind(1, key_);
+    for (size_t i = 0; stored && i < pending_.size(); ++i) {
+      stored = upsert.Bind(2, pending_[i].first) && upsert.Bind(3, pending_[i].second) && upsert.Step() == SQLITE_DONE;
+      if (stored) upsert.Reset();  // after a failure, sqlite3_errmsg says why
+    }
   }
   stored = stored && host::ExecWaiting(db, "COMMIT") == SQLITE_OK;
   if (!stored) {
