@@ -732,6 +732,7 @@ TEST(Dom, LooseTextParagraphEndsAndLineEndsAreReadAsBrowsersReadThem) {
        L"<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>xy</BODY></HTML>\n"},
       {L"<P>a<UL><LI>b</UL>c</P>d", bodyOpen + L"<P>a</P><UL><LI>b</LI></UL>c<P></P>d" + bodyClose},
       {L"<DIV></P></DIV><P></P>", bodyOpen + L"<DIV><P></P></DIV><P></P>" + bodyClose},
+      {L"<P><B>x</P>y<P><I>a<B>b</P>", bodyOpen + L"<P><B>x</B></P>y<P><I>a<B>b</B></I></P>" + bodyClose},
       {L"<HTML><HEAD></P></HEAD><BODY>b</BODY></HTML>", L"<HTML><HEAD></HEAD><BODY>b</BODY></HTML>\n"},
       {L"<PRE>a\r\nb\rc&#13;d</PRE>", bodyOpen + L"<PRE>a\nb\nc&#xD;d</PRE>" + bodyClose},
       {L"<P title=\"a\r\nb\">x</P>", bodyOpen + L"<P title=\"a\nb\">x</P>" + bodyClose},

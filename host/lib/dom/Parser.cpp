@@ -188,8 +188,9 @@ class XmlBuilder {
 
   void StartElement(const xmlChar* localName, const xmlChar* prefix, int namespaceCount, const xmlChar** namespaces,
                     int count, const xmlChar** attributes) {
-    Element* element = document_.createElementUtf8(QualifiedName(elementName_, prefix, localName));
-    Spend(elementName_.size() + View(localName).size());
+    std::string_view name = QualifiedName(elementName_, prefix, localName);
+    Spend(name.size());
+    Element* element = document_.createElementUtf8(name);
     SetAttributes(*element, namespaceCount, namespaces, count, attributes);
     open_.back()->appendChild(element);
     open_.push_back(element);
@@ -428,11 +429,14 @@ void ReportParserMessage(std::string_view parser, int line, int column, std::str
 namespace {
 
 // libxml2 puts loose text of a page into a paragraph it implies, where
-// browsers put it as it is; such a paragraph is marked by the start
-// callback, which the text calls where a start tag calls it at its '>'.
+// browsers put it as it is. Such a paragraph is marked when it starts: the
+// callback of a start tag comes at the tag's '>', that of an implied
+// paragraph at the text.
 int impliedParagraph;
 
-bool IsImpliedParagraph(const xmlNode* node) { return node->type == XML_ELEMENT_NODE && node->_private == &impliedParagraph; }
+bool IsImpliedParagraph(const xmlNode* node) {
+  return node->type == XML_ELEMENT_NODE && node->_private == &impliedParagraph;
+}
 
 void HtmlElementStarted(void* context, const xmlChar* name, const xmlChar** attributes) {
   xmlSAX2StartElement(context, name, attributes);
@@ -442,7 +446,10 @@ void HtmlElementStarted(void* context, const xmlChar* name, const xmlChar** attr
   if (!atTag && parser->node != nullptr && View(name) == "p") parser->node->_private = &impliedParagraph;
 }
 
+// Called for a complaint about "</p>": it ends no paragraph when none is open.
 void OpenEmptyParagraph(xmlParserCtxtPtr parser) {
+  for (int i = 0; i < parser->nameNr; ++i)
+    if (View(parser->nameTab[i]) == "p") return;
   xmlNode* current = parser->node;
   if (current == nullptr || View(current->name) == "html" || View(current->name) == "head") return;
   xmlAddChild(current, xmlNewDocNode(parser->myDoc, nullptr, BAD_CAST "p", nullptr));
