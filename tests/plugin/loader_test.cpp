@@ -266,6 +266,7 @@ TEST(ParseSelect, EveryShapeOfTheText) {
       {L"", L"", L"", L"", L""},
       {L"個人:personal,企業:business", L"個人", L"personal", L"企業", L"business"},
       {L"A:1,:", L"A", L"1", L"", L""},
+      {L"Yes, please:y,No:n", L"Yes, please", L"y", L"No", L"n"},
   };
   CVlySearchRegist catalogue;
   for (const Case& c : cases) {
