@@ -304,7 +304,9 @@ TEST(IsElementNamed, OnlyElementsWithTheNameInAnyCase) {
 namespace {
 
 TEST(SampleSite, EveryDefinitionLoads) {
-  host::CurrentSettings().templateFolder = standin::DecodeUtf8(SAMPLE_TEMPLATES "/").c_str();
+  TempFolder copy;
+  std::filesystem::copy(SAMPLE_TEMPLATES, copy.path(), std::filesystem::copy_options::recursive);
+  host::CurrentSettings().templateFolder = standin::DecodeUtf8(copy.path().string() + "/").c_str();
   CVlySearchRegist catalogue;
   struct Expected {
     const wchar_t* siteName;

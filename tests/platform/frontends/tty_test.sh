@@ -135,9 +135,11 @@ gone() { ! kill -0 "$(cat "$work/pid")" 2>/dev/null; }
 eventually gone || fail "the program still runs after its terminal went"
 rm -f "$work/pid"
 
-# The plug-in's dialog, through searchreg-host.
+# The plug-in's dialog, through searchreg-host, on a copy of the sample
+# site: a fault must not reach the checkout's.
+cp -R "$(dirname "$readme")/templates" "$work/templates"
 run_host() {
-  echo "'$host' --template '$(dirname "$readme")/templates' --output '$work/site' --registry '$work/registry.sqlite3' --open-with '' $*"
+  echo "'$host' --template '$work/templates' --output '$work/site' --registry '$work/registry.sqlite3' --open-with '' $*"
 }
 
 # 80 x 24: the README's picture, with the third row selected.
