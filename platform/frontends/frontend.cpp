@@ -2,6 +2,7 @@
 #include <standin/frontend.h>
 
 #include "frontend.h"
+#include "terminal.h"
 
 namespace standin {
 namespace {
@@ -14,7 +15,11 @@ namespace {
 
 void UseScriptFrontEnd(std::FILE* input, std::FILE* output) { InstallFrontEnd(MakeScriptFrontEnd(input, output)); }
 
-void UseTtyFrontEnd() { InstallFrontEnd(MakeTtyFrontEnd()); }
+std::string UseTtyFrontEnd() {
+  std::string refusal = TtyRefusal();
+  if (refusal.empty()) InstallFrontEnd(MakeTtyFrontEnd());
+  return refusal;
+}
 
 bool ScriptFailed() { return ActiveFrontEnd().Failed(); }
 
