@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SearchRecords.h"
+#include "StringPool.h"
 
 class DOM;
 class Document;
@@ -58,6 +59,9 @@ class CVlySearchRegist {
   void readFields(Node* paramList, SEARCHINFO* site);
 
   void deleteRecords();
+
+  // While the definitions load: the texts their fields repeat.
+  CStringPool fieldTexts;
   // The engineer's DOM when the host has an engineer, even a null one;
   // else the global DOM.
   static DOM* selectDomService();
