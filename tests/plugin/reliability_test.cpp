@@ -247,6 +247,21 @@ TEST_F(Reliability, HostileDefinitionFilesArePassedOverInBoundedTime) {
   EXPECT_EQ(run.out.find("TOP-SECRET"), std::string::npos);
 }
 
+// libxml2 does not bound what references to one large entity add when no
+// tree of its own is built: 20,000 references to 100 KB would be 2 GB.
+TEST_F(Reliability, ADefinitionFileOfEntityReferencesPastTheBoundIsPassedOver) {
+  AddSite("a.xml", GoodSite("前"));
+  std::string flood = "<?xml version=\"1.0\"?><!DOCTYPE searchregist [<!ENTITY big \"" + std::string(100 * 1024, 'x') +
+                      "\">]><searchregist><name>";
+  for (int i = 0; i < 20000; ++i) flood += "&big;";
+  folder_.Write("templates/data/flood.xml", flood + "</name></searchregist>");
+  ProgramResult run = Run(fillAndOk, {"--verbose"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("entity references expand the document past "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("searchreg: flood.xml: passed over: no searchregist root\n"), std::string::npos) << run.err;
+  EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")), (std::vector<std::pair<std::string, int>>{{"前", 3}}));
+}
+
 TEST_F(Reliability, ADefinitionFileWhoseReadFailsIsPassedOver) {
   std::string unreadable = FileWhoseReadFails();
   if (unreadable.empty()) GTEST_SKIP() << "this machine has no file whose read fails after it opened";
@@ -450,7 +465,8 @@ TEST_F(Reliability, KilledAtRandomPointsOfOkLeavesWholeValuesAndWholePages) {
 TEST_F(Reliability, StaleTemporaryFilesAreRemovedBeforePublishing) {
   AddSite("good.xml", GoodSite("良い"));
   const char* stale[] = {".searchreg-4k9JyO.tmp", ".searchreg-XRtGbe.tmp"};
-  const char* kept[] = {"notes.tmp", ".searchreg-notes.tmp", ".searchreg-4k9JyO.tmp.bak", "navi.htm.4k9JyO"};
+  const char* kept[] = {"notes.tmp", ".searchreg-notes.tmp", ".searchreg-backup1.tmp", ".searchreg-4k9JyO.tmp.bak",
+                        "navi.htm.4k9JyO"};
   for (const char* name : stale) folder_.Write(std::string("out/") + name, "<HTML>half a pa");
   for (const char* name : kept) folder_.Write(std::string("out/") + name, "the user's");
   ProgramResult run = Run(fillAndOk);
