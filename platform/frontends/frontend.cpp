@@ -1,6 +1,10 @@
 // The active front end.
 #include <standin/frontend.h>
 
+#include <dlfcn.h>
+
+#include <filesystem>
+
 #include <afxwin.h>
 
 #include "frontend.h"
@@ -23,6 +27,32 @@ FrontEnd& ActiveFrontEnd() {
 void UseScriptFrontEnd(std::FILE* input, std::FILE* output) { Active() = MakeScriptFrontEnd(input, output); }
 
 void UseTtyFrontEnd() { Active() = MakeTtyFrontEnd(); }
+
+// The module is never unloaded: Qt keeps threads and handlers of its own
+// until the process ends.
+bool UseGuiFrontEnd(std::string& reason) {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&UseGuiFrontEnd), &self) == 0 || self.dli_fname == nullptr) {
+    reason = "cannot tell where the front ends are installed";
+    return false;
+  }
+  std::filesystem::path module = std::filesystem::path(self.dli_fname).parent_path() / SEARCHREG_GUI_MODULE;
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* error = dlerror();
+    reason = std::string("cannot load the gui front end: ") + (error != nullptr ? error : module.string());
+    return false;
+  }
+  auto make = reinterpret_cast<MakeGuiFrontEndProc>(dlsym(handle, makeGuiFrontEndName));
+  if (make == nullptr) {
+    reason = module.string() + " is not the gui front end";
+    return false;
+  }
+  std::unique_ptr<FrontEnd> gui(make(reason));
+  if (!gui) return false;
+  Active() = std::move(gui);
+  return true;
+}
 
 bool ScriptFailed() { return Active() && Active()->Failed(); }
 

@@ -121,6 +121,17 @@ void SetEditText(HWND edit, const CString& text) {
   SendCommand(edit, EN_CHANGE);
 }
 
+void EditedText(HWND edit, const CString& text, int anchor, int caret) {
+  edit->text = text;
+  SetEditSelection(edit, anchor, caret);
+  SendCommand(edit, EN_CHANGE);
+}
+
+void SetEditSelection(HWND edit, int anchor, int caret) {
+  edit->anchor = std::clamp(anchor, 0, edit->text.GetLength());
+  edit->caret = std::clamp(caret, 0, edit->text.GetLength());
+}
+
 void SelectAllText(HWND edit) {
   edit->anchor = 0;
   edit->caret = edit->text.GetLength();

@@ -78,7 +78,7 @@ void SetFocusOwner(HWND dialog);
 // The dialog a window belongs to.
 HWND DialogOf(HWND window);
 HWND ChildById(HWND parent, int id);
-bool Takes(HWND window);  // visible and enabled
+STANDIN_API bool Takes(HWND window);  // visible and enabled
 
 void SendCommand(HWND control, UINT code);
 LRESULT SendNotify(HWND control, NMHDR* header);
@@ -94,11 +94,20 @@ STANDIN_API void ClickAt(HWND control, int row, int column);
 // when no one is left to answer it.
 void CloseDialog(HWND dialog);
 // row -1 is a click beside the rows: nothing stays selected.
-void ClickRow(HWND list, int row);
+STANDIN_API void ClickRow(HWND list, int row);
 // Sets the text as WM_SETTEXT does, caret at the start; sends EN_CHANGE.
 void SetEditText(HWND edit, const CString& text);
 void SelectAllText(HWND edit);
-void SetFocusTo(HWND window);
+STANDIN_API void SetFocusTo(HWND window);
+
+// For a front end whose native widget does the editing itself (the gui's
+// line edit, input methods included): the text and selection it now holds,
+// then EN_CHANGE, as the Windows edit control reports each change a person
+// makes to its text.
+STANDIN_API void EditedText(HWND edit, const CString& text, int anchor, int caret);
+// The selection that widget moved to (the caret alone when they meet), as
+// EM_SETSEL sets it: no notification.
+STANDIN_API void SetEditSelection(HWND edit, int anchor, int caret);
 // Sets an item's state as SetItemState does, notifying the parent.
 void SetListItemState(HWND list, int item, UINT state, UINT mask);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include <windows.h>
 
@@ -12,6 +13,10 @@ namespace standin {
 STANDIN_API void UseScriptFrontEnd(std::FILE* input, std::FILE* output);
 // Shows dialogs on the terminal with ncursesw.
 STANDIN_API void UseTtyFrontEnd();
+// Shows dialogs as windows (Qt 6 Widgets), from the module installed beside
+// this library, loaded now. False, with the reason, when the module cannot
+// be loaded or no display can be opened; the front end stays as it was.
+STANDIN_API bool UseGuiFrontEnd(std::string& reason);
 // True once a script line could not be carried out.
 STANDIN_API bool ScriptFailed();
 
