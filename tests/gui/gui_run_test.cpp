@@ -26,9 +26,10 @@ class GuiRun : public HostRun {
     *std::find(args.begin(), args.end(), "script") = "gui";
     fs::create_directories(folder_ / "runtime");
     fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-    environment.insert(environment.end(),
-                       {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
-                        "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string()});
+    environment.insert(
+        environment.end(),
+        {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
+         "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
     return RunProgram(args, environment);
   }
 
@@ -92,8 +93,9 @@ TEST_F(GuiRun, APersonsActionsInTheWindowComeToWhatTheSameScriptGives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Outcome script = Take(Run(c.script));
-    Outcome gui = Take(RunGui(c.gui != nullptr ? c.gui : c.script, Offscreen()));
-    EXPECT_EQ(gui.status, 0);
+    ProgramResult guiRun = RunGui(c.gui != nullptr ? c.gui : c.script, Offscreen());
+    Outcome gui = Take(guiRun);
+    EXPECT_EQ(gui.status, 0) << guiRun.err;
     EXPECT_EQ(gui.printed, script.printed);
     EXPECT_EQ(gui.pages, script.pages);
     EXPECT_EQ(gui.remembered, script.remembered);

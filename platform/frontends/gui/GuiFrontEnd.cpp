@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QThreadPool>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -98,6 +99,7 @@ class GuiFrontEnd : public FrontEnd {
     window.Sync();
     while (!dialog->ended) window.exec();
     windows_.pop_back();
+    Settle();
   }
 
   // MFC gives a message box of OK alone the exclamation mark.
@@ -110,10 +112,18 @@ class GuiFrontEnd : public FrontEnd {
     // As Windows gives the owner back the activation when an owned window
     // goes, whatever the window manager (or none) does.
     if (owner != nullptr) owner->activateWindow();
+    if (owner == nullptr) Settle();
     return IDOK;
   }
 
  private:
+  // With no window left, the threads Qt pooled for its work (loading fonts
+  // among it) are ended, so that none is still running, or exiting, when the
+  // process ends: the leak checker of a sanitizer build stops every thread.
+  static void Settle() {
+    if (QThreadPool::globalInstance() != nullptr) QThreadPool::globalInstance()->waitForDone();
+  }
+
   struct Arguments {
     int count = 1;
     char name[15] = "searchreg-host";
