@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "HostRun.h"
 
@@ -34,6 +35,31 @@ class GuiRun : public HostRun {
   }
 
   static std::vector<std::string> Offscreen() { return {"QT_QPA_PLATFORM=offscreen"}; }
+
+  // Where xvfb-run is, or empty.
+  static std::string XvfbRun() {
+    std::string path = RunProgram({"/bin/sh", "-c", "command -v xvfb-run"}).out;
+    while (!path.empty() && path.back() == '\n') path.pop_back();
+    return path;
+  }
+
+  // The actions on a real X server of the run's own (and its own
+  // authority file), from a server number few others start at.
+  ProgramResult RunOnXServer(const std::string& actions, std::vector<std::string> environment) {
+    std::vector<std::string> xvfb = {XvfbRun(), "-a",
+                                     "-n",      std::to_string(200 + getpid() % 500),
+                                     "-f",      (folder_ / "Xauthority").string(),
+                                     "-s",      "-screen 0 1600x1200x24"};
+    fs::create_directories(folder_ / "templates/data");
+    fs::path file = folder_.Write("actions.txt", actions);
+    std::vector<std::string> args = Arguments(file);
+    *std::find(args.begin(), args.end(), "script") = "gui";
+    xvfb.insert(xvfb.end(), args.begin(), args.end());
+    environment.insert(environment.end(),
+                       {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
+                        "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+    return RunProgram(xvfb, environment);
+  }
 
   // What a run left: what it printed (the list's window text blanked), the
   // pages it published and the values it remembered. The next run starts
@@ -99,6 +125,151 @@ TEST_F(GuiRun, APersonsActionsInTheWindowComeToWhatTheSameScriptGives) {
     EXPECT_EQ(gui.printed, script.printed);
     EXPECT_EQ(gui.pages, script.pages);
     EXPECT_EQ(gui.remembered, script.remembered);
+  }
+}
+
+// Which front end a run takes: a script given or piped in is a script; a
+// display, the window (when it can be opened); no display, the terminal
+// or, with no terminal either, a script of nothing.
+TEST_F(GuiRun, TheWindowIsTheDefaultWhereADisplayIsAndAskedForSaysWhyItCannotBe) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+    const char* input;  // a shell redirection of standard input
+    int status;
+    const char* printedStart;  // what standard output starts with
+    const char* error;         // a part of standard error
+  };
+  const Case cases[] = {
+      {"--ui gui without a display",
+       {"--ui", "gui"},
+       {},
+       "</dev/null",
+       1,
+       "",
+       "searchreg-host: cannot show the dialog as a window: no display: neither WAYLAND_DISPLAY nor DISPLAY is set"},
+      {"--ui gui with a display no server answers",
+       {"--ui", "gui"},
+       {"DISPLAY=:4093"},
+       "</dev/null",
+       1,
+       "",
+       "cannot open the X display :4093"},
+      {"a display, no script: the window",
+       {},
+       {"DISPLAY=:4093", "QT_QPA_PLATFORM=offscreen"},
+       "</dev/null",
+       0,
+       "dialog\t",
+       ""},
+      {"a display that cannot be opened: as before", {}, {"DISPLAY=:4093"}, "</dev/null", 0, "end\t2", ""},
+      {"a display and a piped script: the script",
+       {},
+       {"DISPLAY=:4093", "QT_QPA_PLATFORM=offscreen"},
+       "<<'END'\nclick 2\nEND",
+       0,
+       "end\t2",
+       ""},
+      {"no display: as before", {}, {}, "</dev/null", 0, "end\t2", ""},
+  };
+  UseSample();
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+  fs::path actions = folder_.Write("actions.txt", "dump\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string command = "exec";
+    std::vector<std::string> args = Arguments(actions);
+    args.erase(std::find(args.begin(), args.end(), "--ui"), args.end() - 2);  // no --ui, no --script
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    std::vector<std::string> environment = c.environment;
+    environment.insert(environment.end(),
+                       {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + actions.string(),
+                        "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+    ProgramResult run = RunProgram({"/bin/sh", "-c", command + " " + c.input}, environment);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out.substr(0, std::string(c.printedStart).size()), c.printedStart) << run.out;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+}
+
+struct Box {
+  int x, y, width, height;
+  bool Overlaps(const Box& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
+};
+
+// The width and height a PNG file gives in its header.
+std::pair<int, int> PngSize(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  auto word = [&header](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
+  return {word(16), word(20)};
+}
+
+// Under Xvfb, at 96 dpi, with fonts of twice that and with everything drawn
+// twice as large: the controls lie inside the window apart from each other,
+// their texts have the room they need, each shown one has a name for a
+// screen reader, and the screen shows the window.
+TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
+  if (XvfbRun().empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test installs it)";
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    int scale;  // screen pixels to the window's
+  };
+  const Case cases[] = {
+      {"96 dpi", {}, 1},
+      {"fonts at 192 dpi", {"QT_FONT_DPI=192", "QT_ENABLE_HIGHDPI_SCALING=0"}, 1},
+      {"drawn at twice the size", {"QT_SCALE_FACTOR=2"}, 2},
+  };
+  UseSample();
+  int width96 = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path shot = fs::path(SCREENSHOTS) / (std::string("gui-dialog-") + std::to_string(&c - cases) + ".png");
+    // The choice row shows every control there is.
+    ProgramResult run =
+        RunOnXServer("select 4\nclick 24022\nlayout\nscreenshot " + shot.string() + "\n", c.environment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int width = 0, height = 0;
+    std::vector<std::pair<std::string, Box>> places;
+    for (const auto& line : Split(run.out)) {
+      if (line[0] == "window") width = std::stoi(line[1]), height = std::stoi(line[2]);
+      if (line[0] == "place") {
+        Box box{std::stoi(line[2]), std::stoi(line[3]), std::stoi(line[4]), std::stoi(line[5])};
+        places.emplace_back(line[1], box);
+        EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.width > 0 && box.height > 0 && box.x + box.width <= width &&
+                    box.y + box.height <= height)
+            << "control " << line[1] << " leaves the window";
+        if (line[6] == "shown") {
+          EXPECT_NE(line[7], "") << "control " << line[1] << " has no accessible name";
+        }
+      }
+      if (line[0] == "text" && std::stoi(line[4]) >= 0) {
+        EXPECT_TRUE(std::stoi(line[4]) <= std::stoi(line[2]) && std::stoi(line[5]) <= std::stoi(line[3]))
+            << "the text of control " << line[1] << " needs " << line[4] << " x " << line[5] << ", has " << line[2]
+            << " x " << line[3];
+      }
+    }
+    EXPECT_EQ(places.size(), 9u);
+    for (size_t a = 0; a < places.size(); ++a)
+      for (size_t b = a + 1; b < places.size(); ++b)
+        EXPECT_FALSE(places[a].second.Overlaps(places[b].second))
+            << "controls " << places[a].first << " and " << places[b].first << " overlap";
+    EXPECT_EQ(PngSize(shot), std::make_pair(width * c.scale, height * c.scale));
+    // Dialog units follow the font: twice its size, twice the window.
+    if (width96 == 0) width96 = width;
+    if (c.environment.size() == 2) {
+      EXPECT_NEAR(width, 2 * width96, width96 / 5);  // the base units are whole pixels of a hinted font
+    }
   }
 }
 

@@ -26,31 +26,40 @@ std::string Variable(const char* name) {
   return value == nullptr ? std::string() : value;
 }
 
-// Whether the X server DISPLAY names takes a connection, asked the way Qt's
-// own platform asks it (libxcb, with the user's authority), so that a
-// server that is not there is told here rather than ending the process.
-bool XServerAnswers(std::string& reason) {
-  void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (xcb == nullptr) {
-    reason = "cannot load libxcb.so.1 to reach the X server";
+// A connection to the X server DISPLAY names, made the way Qt's own platform
+// makes it (libxcb, with the user's authority), so that a server that is
+// not there is told here rather than ending the process. It is held until
+// Qt has connected: Xvfb starts afresh when its last client leaves, and
+// refuses connections meanwhile.
+class XConnection {
+ public:
+  bool Open(std::string& reason) {
+    library_ = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr) {
+      reason = "cannot load libxcb.so.1 to reach the X server";
+      return false;
+    }
+    auto connect = reinterpret_cast<void* (*)(const char*, int*)>(dlsym(library_, "xcb_connect"));
+    auto hasError = reinterpret_cast<int (*)(void*)>(dlsym(library_, "xcb_connection_has_error"));
+    disconnect_ = reinterpret_cast<void (*)(void*)>(dlsym(library_, "xcb_disconnect"));
+    if (connect != nullptr && hasError != nullptr && disconnect_ != nullptr) {
+      connection_ = connect(nullptr, nullptr);
+      if (hasError(connection_) == 0) return true;
+    }
+    reason = "cannot open the X display " + Variable("DISPLAY");
     return false;
   }
-  using Connect = void* (*)(const char*, int*);
-  using HasError = int (*)(void*);
-  using Disconnect = void (*)(void*);
-  auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-  auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-  auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-  bool answers = false;
-  if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
-    void* connection = connect(nullptr, nullptr);
-    answers = connection != nullptr && hasError(connection) == 0;
-    disconnect(connection);
+
+  ~XConnection() {
+    if (connection_ != nullptr) disconnect_(connection_);
+    if (library_ != nullptr) dlclose(library_);
   }
-  dlclose(xcb);
-  if (!answers) reason = "cannot open the X display " + Variable("DISPLAY");
-  return answers;
-}
+
+ private:
+  void* library_ = nullptr;
+  void* connection_ = nullptr;
+  void (*disconnect_)(void*) = nullptr;
+};
 
 bool WaylandAnswers() {
   std::string name = Variable("WAYLAND_DISPLAY");
@@ -72,7 +81,7 @@ bool WaylandAnswers() {
 // Picks the platform Qt is to open, or says why there is none: Qt itself
 // would end the process on a display it cannot open. A platform named in
 // QT_QPA_PLATFORM is taken as it is.
-bool ChoosePlatform(std::string& reason) {
+bool ChoosePlatform(std::string& reason, XConnection& x) {
   if (!Variable("QT_QPA_PLATFORM").empty()) return true;
   if (WaylandAnswers()) {
     qputenv("QT_QPA_PLATFORM", "wayland");
@@ -84,7 +93,7 @@ bool ChoosePlatform(std::string& reason) {
                  : "cannot open the Wayland display " + Variable("WAYLAND_DISPLAY") + ", and DISPLAY is not set";
     return false;
   }
-  if (!XServerAnswers(reason)) return false;
+  if (!x.Open(reason)) return false;
   qputenv("QT_QPA_PLATFORM", "xcb");
   return true;
 }
@@ -139,6 +148,7 @@ class GuiFrontEnd : public FrontEnd {
 }  // namespace standin::gui
 
 extern "C" __attribute__((visibility("default"))) standin::FrontEnd* StandinMakeGuiFrontEnd(std::string& reason) {
-  if (!standin::gui::ChoosePlatform(reason)) return nullptr;
+  standin::gui::XConnection x;
+  if (!standin::gui::ChoosePlatform(reason, x)) return nullptr;
   return new standin::gui::GuiFrontEnd;
 }

@@ -317,13 +317,14 @@ class Driver : public QObject {
     Print(QStringLiteral("window\t%1\t%2").arg(dialog->width()).arg(dialog->height()));
     for (QWidget* control : Controls(dialog)) {
       QRect place = control->geometry();
-      Print(QStringLiteral("place\t%1\t%2\t%3\t%4\t%5\t%6")
+      Print(QStringLiteral("place\t%1\t%2\t%3\t%4\t%5\t%6\t%7")
                 .arg(control->objectName())
                 .arg(place.x())
                 .arg(place.y())
                 .arg(place.width())
                 .arg(place.height())
-                .arg(control->accessibleName()));
+                .arg(control->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"),
+                     Escape(control->accessibleName())));
       for (const Room& room : TextRooms(control))
         Print(QStringLiteral("text\t%1\t%2\t%3\t%4\t%5")
                   .arg(control->objectName())
