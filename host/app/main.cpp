@@ -168,13 +168,15 @@ int Run(const HostOptions& options) {
 
   std::FILE* script = nullptr;
   std::string ui = options.ui.empty() ? DefaultFrontEnd(options) : options.ui;
-  std::string guiRefusal;
-  if (ui == "gui" && !standin::UseGuiFrontEnd(guiRefusal)) {
-    if (!options.ui.empty()) return Fail("cannot show the dialog as a window: " + guiRefusal);
-    ui = isatty(STDIN_FILENO) ? "tty" : "script";
+  if (ui == "gui") {
+    std::string windowRefusal = standin::UseGuiFrontEnd();
+    if (!windowRefusal.empty() && !options.ui.empty())
+      return Fail("cannot show the dialog as a window: " + windowRefusal);
+    if (!windowRefusal.empty()) ui = isatty(STDIN_FILENO) ? "tty" : "script";
   }
   if (ui == "tty") {
-    standin::UseTtyFrontEnd();
+    std::string terminalRefusal = standin::UseTtyFrontEnd();
+    if (!terminalRefusal.empty()) return Fail(terminalRefusal);
   } else if (ui == "script") {
     script = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
     if (script == nullptr) return Fail("cannot read the script " + options.script + ": " + std::strerror(errno));

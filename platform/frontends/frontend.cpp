@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include "frontend.h"
+#include "terminal.h"
 
 namespace standin {
 namespace {
@@ -26,32 +27,30 @@ FrontEnd& ActiveFrontEnd() {
 
 void UseScriptFrontEnd(std::FILE* input, std::FILE* output) { Active() = MakeScriptFrontEnd(input, output); }
 
-void UseTtyFrontEnd() { Active() = MakeTtyFrontEnd(); }
+std::string UseTtyFrontEnd() {
+  std::string refusal = TtyRefusal();
+  if (refusal.empty()) Active() = MakeTtyFrontEnd();
+  return refusal;
+}
 
 // The module is never unloaded: Qt keeps threads and handlers of its own
 // until the process ends.
-bool UseGuiFrontEnd(std::string& reason) {
+std::string UseGuiFrontEnd() {
   Dl_info self{};
-  if (dladdr(reinterpret_cast<void*>(&UseGuiFrontEnd), &self) == 0 || self.dli_fname == nullptr) {
-    reason = "cannot tell where the front ends are installed";
-    return false;
-  }
+  if (dladdr(reinterpret_cast<void*>(&UseGuiFrontEnd), &self) == 0 || self.dli_fname == nullptr)
+    return "cannot tell where the front ends are installed";
   std::filesystem::path module = std::filesystem::path(self.dli_fname).parent_path() / SEARCHREG_GUI_MODULE;
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* error = dlerror();
-    reason = std::string("cannot load the gui front end: ") + (error != nullptr ? error : module.string());
-    return false;
+    return std::string("cannot load the window front end: ") + (error != nullptr ? error : module.string());
   }
   auto make = reinterpret_cast<MakeGuiFrontEndProc>(dlsym(handle, makeGuiFrontEndName));
-  if (make == nullptr) {
-    reason = module.string() + " is not the gui front end";
-    return false;
-  }
-  std::unique_ptr<FrontEnd> gui(make(reason));
-  if (!gui) return false;
-  Active() = std::move(gui);
-  return true;
+  if (make == nullptr) return module.string() + " is not the window front end";
+  std::string refusal;
+  std::unique_ptr<FrontEnd> gui(make(refusal));
+  if (gui) Active() = std::move(gui);
+  return refusal;
 }
 
 bool ScriptFailed() { return Active() && Active()->Failed(); }

@@ -3,14 +3,16 @@
 // LVN_ITEMCHANGED, after the change. Its keys move the selection; it paints
 // a heading and the rows it has room for, saying when some are out of view.
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "controls.h"
 
 namespace {
 
-bool IsList(HWND window) { return window != nullptr && window->kind == standin::Kind::listView; }
+bool IsList(const HWND__* window) { return window != nullptr && window->kind == standin::Kind::listView; }
 
-bool ValidItem(HWND list, int item) {
+bool ValidItem(const HWND__* list, int item) {
   return IsList(list) && item >= 0 && static_cast<size_t>(item) < list->items.size();
 }
 
@@ -26,27 +28,67 @@ void NotifyChanged(HWND list, int item, UINT changed, UINT oldState, UINT newSta
   standin::SendNotify(list, &notify.hdr);
 }
 
+void Keep(std::set<int>& rows, int row, bool holds) {
+  if (holds)
+    rows.insert(row);
+  else
+    rows.erase(row);
+}
+
 void ChangeState(HWND list, int item, UINT state, UINT mask) {
   standin::ListItem& entry = list->items[static_cast<size_t>(item)];
   UINT oldState = entry.state;
   UINT newState = (oldState & ~mask) | (state & mask);
   if (newState == oldState) return;
   entry.state = newState;
+  Keep(list->selectedRows, item, newState & LVIS_SELECTED);
+  Keep(list->focusedRows, item, newState & LVIS_FOCUSED);
+  standin::Changed(list, standin::Change::itemState, item);
   NotifyChanged(list, item, LVIF_STATE, oldState, newState);
 }
 
-int SelectedRow(HWND list) {
-  for (size_t row = 0; row < list->items.size(); ++row)
-    if (list->items[row].state & LVIS_SELECTED) return static_cast<int>(row);
-  return -1;
+int SelectedRow(const HWND__* list) { return list->selectedRows.empty() ? -1 : *list->selectedRows.begin(); }
+
+// An item inserted at row: the rows from there on move down one.
+void MoveDown(std::set<int>& rows, int row) {
+  if (rows.empty() || *rows.rbegin() < row) return;
+  std::set<int> moved;
+  for (int each : rows) moved.insert(moved.end(), each >= row ? each + 1 : each);
+  rows.swap(moved);
 }
 
-// The rows a page key moves: those shown, or what the control's height
-// holds before a front end has shown it.
-int PageRows(HWND list) { return list->rowsPerPage > 0 ? list->rowsPerPage : std::max(1, list->cy / 8 - 2); }
+// The first row after item whose state holds every bit of wanted.
+int NextRowWith(HWND list, int item, UINT wanted) {
+  if (wanted & LVIS_FOCUSED) {
+    for (auto next = list->focusedRows.upper_bound(item); next != list->focusedRows.end(); ++next)
+      if (!(wanted & LVIS_SELECTED) || list->selectedRows.count(*next) != 0) return *next;
+    return -1;
+  }
+  if (wanted & LVIS_SELECTED) {
+    auto next = list->selectedRows.upper_bound(item);
+    return next == list->selectedRows.end() ? -1 : *next;
+  }
+  return item < static_cast<int>(list->items.size()) - 1 ? item + 1 : -1;
+}
+
+void ScrollTo(HWND list, int top) {
+  int count = static_cast<int>(list->items.size());
+  top = std::clamp(top, 0, std::max(0, count - standin::RowsPerPage(list)));
+  if (top == list->topRow) return;
+  list->topRow = top;
+  standin::Changed(list, standin::Change::scroll);
+}
+
+// The view moves only as far as it takes to show the row.
+void ScrollIntoView(HWND list, int row) {
+  int rows = standin::RowsPerPage(list), top = list->topRow;
+  if (row >= 0 && row < top) top = row;
+  if (row >= top + rows) top = row - rows + 1;
+  ScrollTo(list, top);  // clamped: a list that grew shorter shows its end
+}
 
 // Column widths in proportion to the columns' own, the last taking the rest.
-std::vector<int> ColumnWidths(HWND list, int width) {
+std::vector<int> ColumnWidths(const HWND__* list, int width) {
   int total = 0;
   for (const standin::ListColumn& column : list->columns) total += std::max(1, column.width);
   std::vector<int> widths;
@@ -77,8 +119,8 @@ class ListView : public standin::ControlClass {
     switch (key) {
       case Key::up: row = row < 0 ? 0 : row - 1; break;
       case Key::down: row = row < 0 ? 0 : row + 1; break;
-      case Key::pageUp: row = row < 0 ? 0 : row - PageRows(list); break;
-      case Key::pageDown: row = row < 0 ? 0 : row + PageRows(list); break;
+      case Key::pageUp: row = row < 0 ? 0 : row - standin::RowsPerPage(list); break;
+      case Key::pageDown: row = row < 0 ? 0 : row + standin::RowsPerPage(list); break;
       case Key::home: row = 0; break;
       case Key::end: row = count - 1; break;
       default: return;
@@ -97,7 +139,29 @@ class ListView : public standin::ControlClass {
     standin::ClickRow(list, item < static_cast<int>(list->items.size()) ? item : -1);
   }
 
-  void Paint(HWND list, standin::Canvas& canvas, const standin::Rect& area, bool focused) const override {
+  void OnWheel(HWND list, int notches) const override { ScrollTo(list, list->topRow + 3 * notches); }
+  void OnShown(HWND list) const override { ScrollIntoView(list, SelectedRow(list)); }
+
+  void Describe(const HWND__* list, std::vector<standin::DescriptionLine>& lines) const override {
+    for (size_t row = 0; row < list->items.size(); ++row) {
+      const standin::ListItem& item = list->items[row];
+      CString index;
+      index.Format(L"%zu", row);
+      standin::DescriptionLine line{L"row", index, item.texts[0], item.texts.size() > 1 ? item.texts[1] : CString()};
+      if (item.state & LVIS_SELECTED) line.push_back(L"selected");
+      lines.push_back(line);
+    }
+    ControlClass::Describe(list, lines);
+  }
+  void Texts(const HWND__* list, std::vector<CString>& texts) const override {
+    ControlClass::Texts(list, texts);
+    for (const standin::ListColumn& column : list->columns) texts.push_back(column.heading);
+    for (const standin::ListItem& item : list->items) texts.insert(texts.end(), item.texts.begin(), item.texts.end());
+  }
+
+  // The selection shows in reverse video while the list has the focus, and
+  // underlined without it, as Windows greys it.
+  void Paint(const HWND__* list, standin::Canvas& canvas, const standin::Rect& area, bool focused) const override {
     using standin::Rect;
     Rect shown = area.Intersect(canvas.Clip());
     if (shown.Empty()) return;
@@ -109,24 +173,23 @@ class ListView : public standin::ControlClass {
     PaintLine(canvas, area.row, area.column, widths, headings, heading);
 
     int count = static_cast<int>(list->items.size());
-    list->rowsPerPage = std::max(1, shown.Bottom() - area.row - 1);
-    int selected = SelectedRow(list);
-    int& top = list->topRow;
-    if (selected >= 0 && selected < top) top = selected;
-    if (selected >= top + list->rowsPerPage) top = selected - list->rowsPerPage + 1;
-    top = std::clamp(top, 0, std::max(0, count - list->rowsPerPage));
-    for (int line = 0; line < list->rowsPerPage && top + line < count; ++line) {
+    int rows = std::max(1, shown.Bottom() - area.row - 1), top = list->topRow;
+    unsigned selection = focused ? standin::reverse : standin::underline;
+    for (int line = 0; line < rows && top + line < count; ++line) {
       const standin::ListItem& item = list->items[static_cast<size_t>(top + line)];
-      unsigned style = item.state & LVIS_SELECTED ? standin::reverse : standin::plain;
+      bool selected = (item.state & LVIS_SELECTED) != 0;
+      unsigned style = standin::Enabled(list, selected ? selection : standin::plain);
       canvas.Fill({area.row + 1 + line, area.column, 1, area.columns}, style);
       PaintLine(canvas, area.row + 1 + line, area.column, widths, item.texts, style);
+      if (selected && focused) canvas.PlaceCursor(area.row + 1 + line, area.column);
     }
-    if (top > 0 || top + list->rowsPerPage < count) {
+    if (top > 0 || top + rows < count) {
       // Rows out of view: which ones are shown, at the heading's end.
       CString range;
-      range.Format(L" %d-%d/%d ", top + 1, std::min(count, top + list->rowsPerPage), count);
+      range.Format(L" %d-%d/%d ", top + 1, std::min(count, top + rows), count);
       canvas.Put(area.row, shown.Right() - standin::CellWidth(range), range, heading);
     }
+    if (focused && !canvas.HasCursor()) canvas.PlaceCursor(area.row, area.column);
   }
 };
 
@@ -138,8 +201,9 @@ void ClickRow(HWND list, int row) {
   if (!Takes(list)) return;
   SetFocusTo(list);
   if (row < 0) {
-    for (size_t each = 0; each < list->items.size(); ++each)
-      SetListItemState(list, static_cast<int>(each), 0, LVIS_SELECTED);
+    // A copy: each change takes its row out of the set.
+    std::vector<int> selected(list->selectedRows.begin(), list->selectedRows.end());
+    for (int each : selected) SetListItemState(list, each, 0, LVIS_SELECTED);
     return;
   }
   SetListItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -156,12 +220,20 @@ void SetListItemState(HWND list, int item, UINT state, UINT mask) {
   UINT exclusive = 0;
   if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) exclusive |= LVIS_FOCUSED;
   if ((mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && (list->style & LVS_SINGLESEL)) exclusive |= LVIS_SELECTED;
-  if (exclusive != 0)
-    for (size_t other = 0; other < list->items.size(); ++other)
-      if (static_cast<int>(other) != item && ValidItem(list, static_cast<int>(other)))
-        ChangeState(list, static_cast<int>(other), 0, exclusive);
-  if (ValidItem(list, item)) ChangeState(list, item, state, mask);
+  if (exclusive != 0) {
+    // Only the rows holding those states change, in row order.
+    std::set<int> others;
+    if (exclusive & LVIS_SELECTED) others = list->selectedRows;
+    if (exclusive & LVIS_FOCUSED) others.insert(list->focusedRows.begin(), list->focusedRows.end());
+    others.erase(item);
+    for (int other : others) ChangeState(list, other, 0, exclusive);
+  }
+  if (!ValidItem(list, item)) return;
+  ChangeState(list, item, state, mask);
+  if (state & mask & LVIS_SELECTED) ScrollIntoView(list, item);
 }
+
+int RowsPerPage(const HWND__* list) { return std::max(1, list->shownRows - 1); }
 
 }  // namespace standin
 
@@ -173,6 +245,7 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, 
   m_hWnd->columns.insert(m_hWnd->columns.begin() + static_cast<ptrdiff_t>(at), {heading, format, width});
   for (standin::ListItem& item : m_hWnd->items)
     if (item.texts.size() > at) item.texts.insert(item.texts.begin() + static_cast<ptrdiff_t>(at), CString());
+  standin::Changed(m_hWnd, standin::Change::columns);
   return static_cast<int>(at);
 }
 
@@ -182,6 +255,9 @@ int CListCtrl::InsertItem(int item, LPCTSTR text) {
   standin::ListItem entry;
   entry.texts.push_back(text);
   m_hWnd->items.insert(m_hWnd->items.begin() + static_cast<ptrdiff_t>(at), entry);
+  MoveDown(m_hWnd->selectedRows, static_cast<int>(at));
+  MoveDown(m_hWnd->focusedRows, static_cast<int>(at));
+  standin::Changed(m_hWnd, standin::Change::items, static_cast<int>(at));
   return static_cast<int>(at);
 }
 
@@ -197,6 +273,7 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const CString& text) {
   CString& slot = texts[static_cast<size_t>(subItem)];
   bool labelChanged = subItem == 0 && !(slot == text);
   slot = text;
+  standin::Changed(m_hWnd, standin::Change::items, item);
   if (labelChanged) NotifyChanged(m_hWnd, item, LVIF_TEXT, entry.state, entry.state);
   return TRUE;
 }
@@ -237,18 +314,10 @@ UINT CListCtrl::GetItemState(int item, UINT mask) const {
 int CListCtrl::GetNextItem(int item, int flags) const {
   if (!IsList(m_hWnd)) return -1;
   UINT wanted = (flags & LVNI_SELECTED ? LVIS_SELECTED : 0) | (flags & LVNI_FOCUSED ? LVIS_FOCUSED : 0);
-  for (size_t next = item < 0 ? 0 : static_cast<size_t>(item) + 1; next < m_hWnd->items.size(); ++next)
-    if ((m_hWnd->items[next].state & wanted) == wanted) return static_cast<int>(next);
-  return -1;
+  return NextRowWith(m_hWnd, item < 0 ? -1 : item, wanted);
 }
 
-UINT CListCtrl::GetSelectedCount() const {
-  UINT count = 0;
-  if (IsList(m_hWnd))
-    for (const standin::ListItem& item : m_hWnd->items)
-      if (item.state & LVIS_SELECTED) ++count;
-  return count;
-}
+UINT CListCtrl::GetSelectedCount() const { return IsList(m_hWnd) ? static_cast<UINT>(m_hWnd->selectedRows.size()) : 0; }
 
 DWORD CListCtrl::GetExtendedStyle() const { return IsList(m_hWnd) ? m_hWnd->extendedStyle : 0; }
 
@@ -256,5 +325,6 @@ DWORD CListCtrl::SetExtendedStyle(DWORD extendedStyle) {
   if (!IsList(m_hWnd)) return 0;
   DWORD previous = m_hWnd->extendedStyle;
   m_hWnd->extendedStyle = extendedStyle;
+  standin::Changed(m_hWnd, standin::Change::shown);
   return previous;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,11 +83,6 @@ QWidget* DialogWindow::Create(HWND control) {
       radio->installEventFilter(this);
       connect(radio, &QRadioButton::clicked, this, click);
       return radio;
-    }
-    case Kind::checkBox: {
-      auto* box = new QCheckBox(this);
-      connect(box, &QCheckBox::clicked, this, click);
-      return box;
     }
     case Kind::edit: return CreateEdit(control);
     case Kind::staticText: {
