@@ -58,7 +58,15 @@ class GuiRun : public HostRun {
     environment.insert(environment.end(),
                        {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
                         "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
-    return RunProgram(xvfb, environment);
+    // libxkbcommon-x11 gives strndup a buffer without a NUL after the
+    // length, as strndup allows; a sanitizer's strict string checks take
+    // that for an overflow.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    std::string sanitizer = given != nullptr ? given : "";
+    setenv("ASAN_OPTIONS", (sanitizer + ":strict_string_checks=0").c_str(), 1);
+    ProgramResult run = RunProgram(xvfb, environment);
+    setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+    return run;
   }
 
   // What a run left: what it printed (the list's window text blanked), the
