@@ -1,11 +1,9 @@
-// The active front end.
+// Choosing the front end.
 #include <standin/frontend.h>
 
 #include <dlfcn.h>
 
 #include <filesystem>
-
-#include <afxwin.h>
 
 #include "frontend.h"
 #include "terminal.h"
@@ -13,23 +11,17 @@
 namespace standin {
 namespace {
 
-std::unique_ptr<FrontEnd>& Active() {
-  static auto* active = new std::unique_ptr<FrontEnd>;  // lives as long as the process
-  return *active;
-}
+// Until a program chooses, dialogs and message boxes go to the script front
+// end with no actions, which prints them on standard output.
+[[maybe_unused]] const bool scriptUntilChosen = (InstallFrontEnd(MakeScriptFrontEnd(nullptr, stdout)), true);
 
 }  // namespace
 
-FrontEnd& ActiveFrontEnd() {
-  if (!Active()) Active() = MakeScriptFrontEnd(nullptr, stdout);
-  return *Active();
-}
-
-void UseScriptFrontEnd(std::FILE* input, std::FILE* output) { Active() = MakeScriptFrontEnd(input, output); }
+void UseScriptFrontEnd(std::FILE* input, std::FILE* output) { InstallFrontEnd(MakeScriptFrontEnd(input, output)); }
 
 std::string UseTtyFrontEnd() {
   std::string refusal = TtyRefusal();
-  if (refusal.empty()) Active() = MakeTtyFrontEnd();
+  if (refusal.empty()) InstallFrontEnd(MakeTtyFrontEnd());
   return refusal;
 }
 
@@ -49,12 +41,10 @@ std::string UseGuiFrontEnd() {
   if (make == nullptr) return module.string() + " is not the window front end";
   std::string refusal;
   std::unique_ptr<FrontEnd> gui(make(refusal));
-  if (gui) Active() = std::move(gui);
+  if (gui) InstallFrontEnd(std::move(gui));
   return refusal;
 }
 
-bool ScriptFailed() { return Active() && Active()->Failed(); }
+bool ScriptFailed() { return ActiveFrontEnd().Failed(); }
 
 }  // namespace standin
-
-int AfxMessageBox(LPCTSTR text, UINT type, UINT) { return standin::ActiveFrontEnd().ShowMessage(text, type); }
