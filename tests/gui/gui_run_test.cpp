@@ -136,6 +136,23 @@ TEST_F(GuiRun, APersonsActionsInTheWindowComeToWhatTheSameScriptGives) {
   }
 }
 
+// Rows the list reads when it shows them, thousands of them, and text from
+// the definitions as it is: an & is no mnemonic in a choice's label, nor in
+// a row's or the prompt's.
+TEST_F(GuiRun, ALongListAndTextsWithAmpersandsShowAsTheScriptHasThem) {
+  std::string params = Param("choice", "部門 & 課", "type=\"radio\" select=\"R&amp;D:rd,S&amp;&amp;M:sm\"");
+  for (int i = 0; i < 10000; ++i) params += Param("p" + std::to_string(i), "項目 " + std::to_string(i));
+  AddSite("a.xml", Site("A", params));
+  const char* actions = "select 0\nclick 24023\ndump\nselect 10000\ntype 最後 & 値\nselect 5000\nclick 1\ndump\n";
+  Outcome script = Take(Run(actions));
+  ProgramResult guiRun = RunGui(actions, Offscreen());
+  Outcome gui = Take(guiRun);
+  EXPECT_EQ(gui.status, 0) << guiRun.err;
+  EXPECT_EQ(gui.printed, script.printed);
+  EXPECT_NE(gui.printed.find("control\t24023\tS&&M\tchecked,focused\n"), std::string::npos);
+  EXPECT_NE(gui.printed.find("row\t10000\t項目 9999\t最後 & 値\n"), std::string::npos);
+}
+
 // Which front end a run takes: a script given or piped in is a script; a
 // display, the window (when it can be opened); no display, the terminal
 // or, with no terminal either, a script of nothing.
