@@ -266,11 +266,13 @@ TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
     ASSERT_EQ(run.status, 0) << run.err;
     int width = 0, height = 0;
     std::vector<std::pair<std::string, Box>> places;
+    std::map<std::string, std::string> names;
     for (const auto& line : Split(run.out)) {
       if (line[0] == "window") width = std::stoi(line[1]), height = std::stoi(line[2]);
       if (line[0] == "place") {
         Box box{std::stoi(line[2]), std::stoi(line[3]), std::stoi(line[4]), std::stoi(line[5])};
         places.emplace_back(line[1], box);
+        names[line[1]] = line[7];
         EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.width > 0 && box.height > 0 && box.x + box.width <= width &&
                     box.y + box.height <= height)
             << "control " << line[1] << " leaves the window";
@@ -285,6 +287,9 @@ TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
       }
     }
     EXPECT_EQ(places.size(), 9u);
+    // The list is named by its headings, the edit box by the label above it.
+    EXPECT_EQ(names["24016"], "設定項目, 設定値");
+    EXPECT_EQ(names["24017"], "運営者");
     for (size_t a = 0; a < places.size(); ++a)
       for (size_t b = a + 1; b < places.size(); ++b)
         EXPECT_FALSE(places[a].second.Overlaps(places[b].second))
