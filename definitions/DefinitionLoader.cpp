@@ -66,26 +66,9 @@ void tracePassedOver(const CString& fileName, const wchar_t* reason) {
   TRACE(L"searchreg: %s: passed over: %s\n", fileName.GetString(), reason);
 }
 
-// A site name on one trace line: line breaks and tabs written as escapes.
-CString oneLine(const CString& text) {
-  CString shown;
-  for (int i = 0; i < text.GetLength(); i++) {
-    WCHAR ch = text[i];
-    if (ch == L'\n')
-      shown += L"\\n";
-    else if (ch == L'\r')
-      shown += L"\\r";
-    else if (ch == L'\t')
-      shown += L"\\t";
-    else
-      shown += ch;
-  }
-  return shown;
-}
-
 void traceLoaded(const CString& fileName, SEARCHINFO* site) {
   INT_PTR fields = site->fields.GetSize();
-  TRACE(L"searchreg: %s: loaded \"%s\", %d field%s\n", fileName.GetString(), oneLine(site->siteName).GetString(),
+  TRACE(L"searchreg: %s: loaded \"%s\", %d field%s\n", fileName.GetString(), site->siteName.GetString(),
         static_cast<int>(fields), fields == 1 ? L"" : L"s");
 }
 

@@ -32,12 +32,16 @@ namespace {
 
 enum ExitStatus { exitRun = 0, exitHostFailure = 1, exitUsage = 2 };
 
+// Messages carry names from the data (files, sites, the plug-in's own
+// words): a control character in one reaches the terminal escaped.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "searchreg-host: %s\n", message.c_str());
+  std::fprintf(stderr, "searchreg-host: %s\n", standin::EscapeControls(message).c_str());
   return exitHostFailure;
 }
 
-void Warn(const std::string& message) { std::fprintf(stderr, "searchreg-host: warning: %s\n", message.c_str()); }
+void Warn(const std::string& message) {
+  std::fprintf(stderr, "searchreg-host: warning: %s\n", standin::EscapeControls(message).c_str());
+}
 
 std::string Utf8(const CString& text) { return standin::EncodeUtf8(text.GetString()); }
 
@@ -134,7 +138,7 @@ int Run(const HostOptions& options) {
   // Publishing there would strip the template's own navi.htm of its tables.
   if (fs::equivalent(templateAsNamed, outputAsNamed, error)) {
     std::fprintf(stderr, "searchreg-host: the output folder %s is the template folder %s\n",
-                 options.outputFolder.c_str(), templateShown.c_str());
+                 standin::EscapeControls(options.outputFolder).c_str(), standin::EscapeControls(templateShown).c_str());
     return exitUsage;
   }
   std::string outputRefusal = OutputFolderRefusal(outputAsNamed, options.outputFolder);
@@ -198,7 +202,7 @@ int main(int argc, char** argv) {
   }
   if (!options.codepage.empty() && !standin::SetAnsiCodePage(options.codepage.c_str())) {
     std::fprintf(stderr, "searchreg-host: unknown code page %s\nTry 'searchreg-host --help'.\n",
-                 options.codepage.c_str());
+                 standin::EscapeControls(options.codepage).c_str());
     return exitUsage;
   }
   try {

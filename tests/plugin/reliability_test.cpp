@@ -650,4 +650,30 @@ TEST_F(Reliability, PagesOfTheTemplateInAnotherLetterCaseAreSaid) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out/navi.htm"));
 }
 
+TEST_F(Reliability, NoControlCharacterFromTheDataReachesTheTerminal) {
+  AddSite("good.xml", Site("A\xc2\x9b"
+                           "B\nC",
+                           Param("url", "URL") + Param("comment", "紹介") + Param("title", "題名")));
+  folder_.Write("templates/data/x\x1b]2;HACKED\x07\x1b[2J.xml", "");
+  std::filesystem::create_symlink(folder_.Write("secret.txt", "TOP-SECRET"), folder_ / "templates/evil\r\nname.css");
+  std::filesystem::path output = folder_ / "out\x1b[2J";
+  ProgramResult run = Run(fillAndOk, {"--verbose", "--output", output.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const std::string* printed : {&run.out, &run.err}) {
+    for (size_t i = 0; i < printed->size(); ++i) {
+      auto c = static_cast<unsigned char>((*printed)[i]);
+      bool c1 = c == 0xc2 && i + 1 < printed->size() && static_cast<unsigned char>((*printed)[i + 1]) < 0xa0;
+      EXPECT_TRUE((c >= 0x20 && c != 0x7f && !c1) || c == '\n' || c == '\t')
+          << "byte " << static_cast<int>(c) << " at " << i << " of:\n"
+          << *printed;
+    }
+  }
+  for (const std::string& said : {std::string("searchreg: x\\x1b]2;HACKED\\x07\\x1b[2J.xml: passed over: empty\n"),
+                                  std::string("loaded \"A\\x9bB\\nC\", 3 fields\n"),
+                                  std::string("/evil\\r\\nname.css was not copied: it leads to ")})
+    EXPECT_NE(run.err.find(said), std::string::npos) << said << " in:\n" << run.err;
+  EXPECT_NE(run.out.find("open: " + folder_.path().string() + "/out\\x1b[2J/index.htm\n"), std::string::npos)
+      << run.out;
+}
+
 }  // namespace

@@ -17,7 +17,7 @@ BOOL CKzcShellSv::exec(LPCTSTR path, LPCTSTR) {
   std::string file = standin::NativePath(path);
   const host::Settings& settings = host::CurrentSettings();
   if (!settings.hasOpener) {
-    std::printf("open: %s\n", file.c_str());
+    std::printf("open: %s\n", standin::EscapeControls(file).c_str());
     std::fflush(stdout);
     return TRUE;
   }
