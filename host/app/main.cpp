@@ -16,6 +16,7 @@
 #include <standin/frontend.h>
 #include <standin/modalresult.h>
 #include <standin/modules.h>
+#include <standin/signals.h>
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
@@ -174,8 +175,16 @@ int Run(const HostOptions& options) {
   // Only the values of an OK that closed the dialog are to be remembered: a
   // Cancel after a refused OK is no failure.
   std::string registryError = host::TakeRegistryWriteError();
-  if (!registryError.empty() && standin::LastModalResult() == IDOK)
-    return Fail("the values entered were not remembered: " + registryError);
+  bool confirmed = standin::LastModalResult() == IDOK;
+  if (!registryError.empty() && confirmed) status = Fail("the values entered were not remembered: " + registryError);
+  // The shell's convention: 128 and the signal's number.
+  if (int signal = standin::EndingSignal()) {
+    std::string name = standin::SignalName(signal);
+    Fail(!confirmed              ? name + " ended the dialog: nothing was published or remembered"
+         : registryError.empty() ? "ended by " + name + " after the values entered were remembered"
+                                 : "ended by " + name);
+    return 128 + signal;
+  }
   return status;
 }
 
@@ -186,6 +195,8 @@ int main(int argc, char** argv) {
   // glibc joins freed chunks as they come, not in one long pass each time a
   // large block is freed after many small ones.
   mallopt(M_MXFAST, 0);
+  // From the start: a signal before the dialog closes it as soon as it opens.
+  standin::CatchEndingSignals();
   std::setlocale(LC_ALL, "");
   AfxWinInit();
   CHostApp app;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <standin/signals.h>
 #include <standin/text.h>
 
 #include "../user32/window.h"
@@ -95,7 +96,8 @@ class ScriptFrontEnd : public FrontEnd {
   void RunModal(HWND dialog) override {
     while (!dialog->ended) {
       CString line;
-      if (failed_ || !ReadLine(line)) {
+      // A signal that ends the program closes the dialog before another action.
+      if (failed_ || !ReadLine(line) || EndingSignal() != 0) {
         CloseDialog(dialog);
         break;
       }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <standin/signals.h>
 #include <standin/text.h>
 
 #include "../user32/controls.h"
@@ -170,14 +171,15 @@ Input CharacterInput(wchar_t ch) {
 // Blocks for the next input. An error that a signal did not cause is a
 // terminal gone: hung up, at its end, or failing.
 Input Read() {
+  Input lost;
+  lost.kind = Input::lost;
+  // A signal that ends the program closes the dialog as its close box would;
+  // closing it gives the terminal back as it was.
+  if (EndingSignal() != 0) return lost;
   wint_t value = 0;
   errno = 0;
   int kind = get_wch(&value);
-  if (kind == ERR) {
-    Input input;
-    if (errno != EINTR) input.kind = Input::lost;
-    return input;
-  }
+  if (kind == ERR) return errno != EINTR || EndingSignal() != 0 ? lost : Input();
   return kind == KEY_CODE_YES ? FunctionKey(static_cast<int>(value)) : CharacterInput(static_cast<wchar_t>(value));
 }
 

@@ -12,6 +12,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,6 +105,9 @@ class Terminal {
   }
 
   void Type(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
+  void Signal(int signal) const { kill(pid_, signal); }
+  // The terminal's settings as the program left them, once it has ended.
+  const termios& SettingsLeft() const { return left_; }
 
   // Reads what the program shows until text has appeared; false when it has
   // not within 20 seconds or the program ended.
@@ -136,6 +140,7 @@ class Terminal {
       usleep(10000);
     }
     pid_ = 0;
+    tcgetattr(master_, &left_);
     close(master_);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -156,6 +161,7 @@ class Terminal {
   pid_t pid_ = -1;
   int master_ = -1;
   std::string shown_;
+  termios left_{};
 };
 
 // Starts a program with its output dropped; its process id.
@@ -674,6 +680,74 @@ TEST_F(Reliability, NoControlCharacterFromTheDataReachesTheTerminal) {
     EXPECT_NE(run.err.find(said), std::string::npos) << said << " in:\n" << run.err;
   EXPECT_NE(run.out.find("open: " + folder_.path().string() + "/out\\x1b[2J/index.htm\n"), std::string::npos)
       << run.out;
+}
+
+TEST_F(Reliability, ASignalEndsTheDialogAsCancelAndGivesTheTerminalBack) {
+  AddSite("good.xml", GoodSite("良い"));
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    std::string name = std::string("SIG") + sigabbrev_np(signal);
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(folder_ / "out");
+    Terminal run({HOST_PROGRAM, "--plugin", PLUGIN_PATH, "--template", (folder_ / "templates").string(), "--output",
+                  (folder_ / "out").string(), "--registry", registry_.string(), "--ui", "tty", "--open-with", "",
+                  "--url", "https://e.example.org/", "--comment", "紹介"});
+    ASSERT_TRUE(run.Shows("検索サイト登録")) << run.Shown();
+    run.Type("\t");  // the values typed so far are not remembered
+    run.Signal(signal);
+    EXPECT_EQ(run.Wait(), 128 + signal);
+    const std::string& shown = run.Shown();
+    size_t screen = shown.rfind("\x1b[?1049h");
+    ASSERT_NE(screen, std::string::npos) << shown;
+    std::string after = shown.substr(screen);
+    // The alternate screen left, the cursor shown, mouse reporting off.
+    for (const char* restored : {"\x1b[?1049l", "\x1b[?25h", "1000l"})
+      EXPECT_NE(after.find(restored), std::string::npos) << restored;
+    EXPECT_NE(shown.find("searchreg-host: " + name + " ended the dialog: nothing was published or remembered"),
+              std::string::npos)
+        << shown;
+    EXPECT_TRUE(run.SettingsLeft().c_oflag & ONLCR);
+    EXPECT_FALSE(std::filesystem::exists(registry_));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
+  }
+}
+
+TEST_F(Reliability, SignalsWhilePublishingLeaveWholePagesAndAFreeFolder) {
+  AddSite("good.xml", GoodSite("良い"));
+  folder_.Write("templates/big.bin", std::string(4 * 1024 * 1024, 'b'));
+  std::mt19937 random(5);
+  for (int round = 1; round <= 12; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove_all(folder_ / "out");
+    std::vector<std::string> args = Arguments(folder_.Write("ok.txt", fillAndOk));
+    pid_t child = StartQuietly(args);
+    usleep(static_cast<useconds_t>(random() % 80000));
+    kill(child, round % 2 ? SIGTERM : SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // A signal before the program has begun its run ends it at once, before anything is made.
+    if (WIFSIGNALED(status)) {
+      EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
+      continue;
+    }
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + (round % 2 ? SIGTERM : SIGINT))
+        << WEXITSTATUS(status);
+    // Each page absent, the template's, or whole; no temporary file left.
+    for (const char* page : {"regist.htm", "navi.htm"}) {
+      std::filesystem::path file = folder_ / "out" / page;
+      if (!std::filesystem::exists(file) || ReadFile(file) == ReadFile(folder_ / "templates" / page)) continue;
+      std::string bytes = ReadFile(file);
+      EXPECT_EQ(bytes.substr(bytes.size() - 9), "</HTML>\r\n") << page;
+    }
+    if (std::filesystem::exists(folder_ / "out")) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder_ / "out"))
+        EXPECT_FALSE(standin::IsTemporaryName(entry.path().filename().string())) << entry.path();
+    }
+  }
+  // The folder is free at once.
+  auto started = std::chrono::steady_clock::now();
+  ProgramResult after = Run(fillAndOk);
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 4.0);
 }
 
 }  // namespace
