@@ -31,7 +31,7 @@ const char* const usageText =
     "  --version             show the version and exit\n"
     "\n"
     "Exit status: 0 after a run, 1 when the host fails, 2 for bad usage or a\n"
-    "script line that cannot be carried out.\n";
+    "script line that cannot be carried out, 128 + N when signal N ended the run.\n";
 
 namespace {
 
