@@ -13,6 +13,7 @@
 #include <KzcFileUtil.h>
 
 #include "DocumentScope.h"
+#include "MarkupLimits.h"
 #include "VlySearchRegist.h"
 
 namespace {
@@ -130,9 +131,15 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
   // A read can fail after the open (EIO, or EINVAL from a link into /sys):
   // such a file is passed over like one that cannot be opened.
   try {
-    UINT length = static_cast<UINT>(file.GetLength());
+    ULONGLONG length = file.GetLength();
+    if (length > maxDefinitionBytes) {
+      CString reason;
+      reason.Format(L"larger than %d MB", static_cast<int>(maxDefinitionBytes >> 20));
+      tracePassedOver(fileName, reason);
+      return NULL;
+    }
     buffer.resize(static_cast<size_t>(length) + 1);
-    read = file.Read(buffer.data(), length);
+    read = file.Read(buffer.data(), static_cast<UINT>(length));
   } catch (CFileException* e) {
     e->Delete();
     tracePassedOver(fileName, L"cannot be read");
@@ -144,6 +151,12 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
   }
   buffer[read] = 0;
   CString text(buffer.data());
+  if (hasTagOfTooManyAttributes(text, text.GetLength())) {
+    CString reason;
+    reason.Format(L"a start tag holds more than %d attributes", maxAttributesPerTag);
+    tracePassedOver(fileName, reason);
+    return NULL;
+  }
   document->createNodes(text, text.GetLength(), NULL, false);
   std::vector<char>().swap(buffer);
 
