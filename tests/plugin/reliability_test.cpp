@@ -750,4 +750,65 @@ TEST_F(Reliability, SignalsWhilePublishingLeaveWholePagesAndAFreeFolder) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 4.0);
 }
 
+// A file of size bytes, its start the given bytes, the rest a hole.
+void WriteSparse(const std::filesystem::path& file, const std::string& start, off_t size) {
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  close(fd);
+}
+
+std::string ParamOfAttributes(int attributes) {
+  std::string param = "<param name=\"title\" value=\"t\"";
+  for (int i = 0; i < attributes - 2; ++i) param += " a" + std::to_string(i) + "=\"\"";
+  return param + ">題名</param>";
+}
+
+TEST_F(Reliability, InputsBeyondTheBoundsAreNotHandedToTheParser) {
+  const off_t beyond32Bits = (off_t{1} << 32) + 150;
+  AddSite("good.xml", GoodSite("良い"));
+  std::string small = Site("小", Param("url", "URL") + Param("comment", "紹介") + Param("title", "題名"));
+  WriteSparse(folder_ / "templates/data/sparse.xml", small, beyond32Bits);
+  WriteSparse(folder_ / "templates/data/over.xml", small, 16 * 1024 * 1024 + 1);
+  std::string someAttributes = Param("url", "URL") + Param("comment", "紹介") + ParamOfAttributes(1000);
+  AddSite("at-the-bound.xml", Site("千", someAttributes));
+  for (int attributes : {1001, 200000})
+    AddSite("many-" + std::to_string(attributes) + ".xml",
+            Site("多", Param("url", "URL") + Param("comment", "紹介") + ParamOfAttributes(attributes)));
+  // The page in the output folder is read, not copied: the template has none.
+  std::filesystem::remove(folder_ / "templates/navi.htm");
+  std::filesystem::create_directories(folder_ / "out");
+  WriteSparse(folder_ / "out/navi.htm", "<HTML><BODY><TABLE><TR><TD>the user's</TD></TR></TABLE></BODY></HTML>",
+              beyond32Bits);
+
+  auto started = std::chrono::steady_clock::now();
+  ProgramResult run = Run(fillAndOk, {"--verbose"});
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 60.0);
+  EXPECT_EQ(run.status, 1);
+  for (const char* said : {"searchreg: sparse.xml: passed over: larger than 16 MB\n",
+                           "searchreg: over.xml: passed over: larger than 16 MB\n",
+                           "searchreg: many-1001.xml: passed over: a start tag holds more than 1000 attributes\n",
+                           "searchreg: many-200000.xml: passed over: a start tag holds more than 1000 attributes\n"})
+    EXPECT_NE(run.err.find(said), std::string::npos) << said;
+  EXPECT_NE(run.err.find("searchreg-host: " + (folder_ / "out/navi.htm").string() +
+                         " was not written: it is larger than 64 MB\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")),
+            (std::vector<std::pair<std::string, int>>{{"千", 3}, {"良い", 3}}));
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "out/navi.htm"), static_cast<uintmax_t>(beyond32Bits));
+
+  // A page whose start tag holds too many attributes is left as copied.
+  std::string tag = "<P";
+  for (int i = 0; i < 1001; ++i) tag += " a" + std::to_string(i);
+  std::string navi = "<HTML><BODY>" + tag + "><TABLE><TR><TD>old</TD></TR></TABLE></BODY></HTML>";
+  folder_.Write("templates/navi.htm", navi);
+  ProgramResult page = Run(fillAndOk);
+  EXPECT_EQ(page.status, 1);
+  EXPECT_EQ(page.err, "searchreg-host: " + (folder_ / "out/navi.htm").string() +
+                          " was not written: a start tag holds more than 1000 attributes\n");
+  EXPECT_EQ(ReadFile(folder_ / "out/navi.htm"), navi);
+}
+
 }  // namespace
