@@ -6,6 +6,8 @@
 
 #include "stdafx.h"
 
+#include <string_view>
+
 // The most attributes a start tag may hold.
 const int maxAttributesPerTag = 1000;
 // The largest definition file read, in bytes.
@@ -17,3 +19,5 @@ const ULONGLONG maxPageBytes = 64 * 1024 * 1024;
 // attributes. One pass; comments, CDATA sections, declarations and
 // processing instructions are passed over as the parsers pass them.
 bool hasTagOfTooManyAttributes(const wchar_t* text, int length);
+// The same for UTF-8 text.
+bool hasTagOfTooManyAttributes(std::string_view text);
