@@ -165,7 +165,7 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
       CString reason;
       reason.Format(L"larger than %d MB", static_cast<int>(maxDefinitionBytes >> 20));
       tracePassedOver(fileName, reason);
-      return NULL;
+      return false;
     }
     buffer.resize(static_cast<size_t>(length) + 1);
     read = file.Read(buffer.data(), static_cast<UINT>(length));
@@ -190,7 +190,7 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
     CString reason;
     reason.Format(L"a start tag holds more than %d attributes", maxAttributesPerTag);
     tracePassedOver(fileName, reason);
-    return NULL;
+    return false;
   }
   if (asItself)
     document->createNodesUtf8(bytes, NULL, false);
