@@ -78,7 +78,7 @@ wait_output "left:"
 # Keys typed after the one that ends the dialog are discarded.
 start $((n++)) 80 24 "'$work/then-read' '$runner'"
 wait_for "テスト ダイアログ"
-keys Enter "echo INJECTED" Enter
+keys -l $'\recho INJECTED\r'
 wait_output "left:"
 [[ $(cat "$out") == $'result 1 name=\nleft:' ]] || fail "what was typed after the end was left: $(cat "$out")"
 
