@@ -19,18 +19,24 @@ class GuiRun : public HostRun {
  protected:
   void UseSample() { fs::copy(SAMPLE_TEMPLATES, folder_ / "templates", fs::copy_options::recursive); }
 
-  // The actions through the gui front end, done by the driver.
-  ProgramResult RunGui(const std::string& actions, std::vector<std::string> environment = {}) {
+  // searchreg-host's command line for the gui front end, the driver to do
+  // the actions, and the environment that has Qt load it.
+  std::vector<std::string> GuiArguments(const std::string& actions, std::vector<std::string>& environment) {
     fs::create_directories(folder_ / "templates/data");
-    fs::path file = folder_.Write("actions.txt", actions);
-    std::vector<std::string> args = Arguments(file);
-    *std::find(args.begin(), args.end(), "script") = "gui";
     fs::create_directories(folder_ / "runtime");
     fs::permissions(folder_ / "runtime", fs::perms::owner_all);
+    fs::path file = folder_.Write("actions.txt", actions);
     environment.insert(
         environment.end(),
         {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
          "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+    std::vector<std::string> args = Arguments(file);
+    *std::find(args.begin(), args.end(), "script") = "gui";
+    return args;
+  }
+
+  ProgramResult RunGui(const std::string& actions, std::vector<std::string> environment = {}) {
+    std::vector<std::string> args = GuiArguments(actions, environment);
     return RunProgram(args, environment);
   }
 
@@ -46,18 +52,12 @@ class GuiRun : public HostRun {
   // The actions on a real X server of the run's own (and its own
   // authority file), from a server number few others start at.
   ProgramResult RunOnXServer(const std::string& actions, std::vector<std::string> environment) {
+    std::vector<std::string> args = GuiArguments(actions, environment);
     std::vector<std::string> xvfb = {XvfbRun(), "-a",
                                      "-n",      std::to_string(200 + getpid() % 500),
                                      "-f",      (folder_ / "Xauthority").string(),
                                      "-s",      "-screen 0 1600x1200x24"};
-    fs::create_directories(folder_ / "templates/data");
-    fs::path file = folder_.Write("actions.txt", actions);
-    std::vector<std::string> args = Arguments(file);
-    *std::find(args.begin(), args.end(), "script") = "gui";
     xvfb.insert(xvfb.end(), args.begin(), args.end());
-    environment.insert(environment.end(),
-                       {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
-                        "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
     // libxkbcommon-x11 gives strndup a buffer without a NUL after the
     // length, as strndup allows; a sanitizer's strict string checks take
     // that for an overflow.
@@ -206,18 +206,14 @@ TEST_F(GuiRun, TheWindowIsTheDefaultWhereADisplayIsAndAskedForSaysWhyItCannotBe)
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("QT_QPA_PLATFORM");
-  fs::path actions = folder_.Write("actions.txt", "dump\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string command = "exec";
-    std::vector<std::string> args = Arguments(actions);
+    std::vector<std::string> environment = c.environment;
+    std::vector<std::string> args = GuiArguments("dump\n", environment);
     args.erase(std::find(args.begin(), args.end(), "--ui"), args.end() - 2);  // no --ui, no --script
     args.insert(args.end(), c.options.begin(), c.options.end());
+    std::string command = "exec";
     for (const std::string& arg : args) command += " '" + arg + "'";
-    std::vector<std::string> environment = c.environment;
-    environment.insert(environment.end(),
-                       {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + actions.string(),
-                        "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
     ProgramResult run = RunProgram({"/bin/sh", "-c", command + " " + c.input}, environment);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out.substr(0, std::string(c.printedStart).size()), c.printedStart) << run.out;
