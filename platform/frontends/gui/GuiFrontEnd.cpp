@@ -100,14 +100,19 @@ bool ChoosePlatform(std::string& reason, XConnection& x) {
 
 class GuiFrontEnd : public FrontEnd {
  public:
-  GuiFrontEnd() : application_(arguments_.count, arguments_.values) {}
+  // The dialogs' code decides when a window goes, not Qt's closing of the
+  // last one, which would end every later modal loop at once.
+  GuiFrontEnd() : application_(arguments_.count, arguments_.values) { QApplication::setQuitOnLastWindowClosed(false); }
 
   void RunModal(HWND dialog) override {
     if (!windows_.empty()) windows_.back()->Sync();  // the dialog under this one, as its code left it
     DialogWindow window(dialog, windows_.empty() ? nullptr : windows_.back());
     windows_.push_back(&window);
     window.Sync();
-    while (!dialog->ended) window.exec();
+    window.exec();
+    // Qt's loop ended without the dialog (the session or the application is
+    // quitting): it goes as its close box would take it.
+    if (!dialog->ended) CloseDialog(dialog);
     windows_.pop_back();
     Settle();
   }
