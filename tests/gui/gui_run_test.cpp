@@ -157,6 +157,33 @@ TEST_F(GuiRun, ALongListAndTextsWithAmpersandsShowAsTheScriptHasThem) {
   EXPECT_NE(gui.printed.find("row\t10000\t項目 9999\t最後 & 値\n"), std::string::npos);
 }
 
+// The test dialog's code, which logs every notification, hears the same from
+// the window as from a script: what it changes itself comes back as
+// nothing more. A second dialog and a message box after the first was
+// closed with its close box still run.
+TEST(GuiDialog, ItsCodeHearsFromTheWindowWhatItHearsFromAScript) {
+  TempFolder folder;
+  const char* both = "select 0\nclick 1003\nkey Tab\ndump\ntype 名前 & co\nkey Backspace\nclick 1004\ndump\n";
+  std::string script = std::string(both) + "key Escape\nselect 1\ntype 二つ目\nclick 1\n";
+  std::string gui = std::string(both) + "close\nselect 1\ntype 二つ目\nclick 1\n";
+  fs::path scriptFile = folder.Write("script.txt", script), guiFile = folder.Write("gui.txt", gui);
+  fs::create_directories(folder / "runtime");
+  fs::permissions(folder / "runtime", fs::perms::owner_all);
+  ProgramResult scripted = RunProgram({DIALOG_RUNNER, "script", scriptFile.string()});
+  ProgramResult windowed =
+      RunProgram({DIALOG_RUNNER, "gui"},
+                 {"QT_QPA_PLATFORM=offscreen", "QT_PLUGIN_PATH=" DRIVER_PLUGINS,
+                  "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + guiFile.string(),
+                  "XDG_RUNTIME_DIR=" + (folder / "runtime").string(), "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+  ASSERT_EQ(scripted.status, 0) << scripted.err;
+  ASSERT_EQ(windowed.status, 0) << windowed.err;
+  std::string listText = "control\t1000\tList1\t";  // the list's window text shows nowhere
+  for (size_t at; (at = scripted.out.find(listText)) != std::string::npos;)
+    scripted.out.replace(at, listText.size(), "control\t1000\t\t");
+  EXPECT_EQ(windowed.out, scripted.out);
+  EXPECT_NE(windowed.out.find("round\t2\t1\t二つ目\n"), std::string::npos);
+}
+
 // Which front end a run takes: a script given or piped in is a script; a
 // display, the window (when it can be opened); no display, the terminal
 // or, with no terminal either, a script of nothing.

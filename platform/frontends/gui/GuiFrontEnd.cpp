@@ -100,9 +100,7 @@ bool ChoosePlatform(std::string& reason, XConnection& x) {
 
 class GuiFrontEnd : public FrontEnd {
  public:
-  // The dialogs' code decides when a window goes, not Qt's closing of the
-  // last one, which would end every later modal loop at once.
-  GuiFrontEnd() : application_(arguments_.count, arguments_.values) { QApplication::setQuitOnLastWindowClosed(false); }
+  GuiFrontEnd() : application_(arguments_.count, arguments_.values) {}
 
   void RunModal(HWND dialog) override {
     if (!windows_.empty()) windows_.back()->Sync();  // the dialog under this one, as its code left it
