@@ -2,6 +2,7 @@
 // end, driven with QTest under Qt's offscreen platform, gives the same
 // dialog states, messages, pages and remembered values as the same actions
 // given as a script.
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -137,6 +138,31 @@ TEST_F(GuiRun, APersonsActionsInTheWindowComeToWhatTheSameScriptGives) {
     EXPECT_EQ(gui.printed, script.printed);
     EXPECT_EQ(gui.pages, script.pages);
     EXPECT_EQ(gui.remembered, script.remembered);
+  }
+}
+
+// A signal that asks the program to end closes the dialog (a message box
+// over it first) as its close box would: nothing is published, the status
+// is 128 and the signal's number, and no action after it reaches a window.
+TEST_F(GuiRun, ASignalClosesTheWindowAsItsCloseBoxWould) {
+  struct Case {
+    const char* what;
+    const char* actions;
+    int status;
+  };
+  const Case cases[] = {
+      {"over the dialog", "select 0\ntype https://x.example/\nsignal SIGINT\ndump\n", 128 + SIGINT},
+      {"over a message box", "click 1\nsignal SIGTERM\ndump\n", 128 + SIGTERM},
+  };
+  UseSample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramResult run = RunGui(c.actions, Offscreen());
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out.find("dialog\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("end\t2\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("ended the dialog: nothing was published or remembered"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder_ / "out"));
   }
 }
 
