@@ -40,4 +40,16 @@ echo "Depends: $depends"
 for library in libc6 libstdc++6 libxml2 libsqlite3-0 libncursesw6; do
   [[ $depends == *"$library "* || $depends == *"$library," || $depends == *"$library" ]] || fail "Depends lacks $library"
 done
+[[ $depends != *libqt6* ]] || fail "searchreg depends on Qt, which only searchreg-gui needs"
+
+# The window front end is a package of its own, which brings Qt.
+gui=$(echo "$work"/searchreg-gui_*.deb)
+[[ -f $gui ]] || fail "no searchreg-gui_*.deb in $(ls "$work")"
+gui_files=$(dpkg-deb -c "$gui" | awk '$1 !~ /^d/ { print $6 }')
+[[ $gui_files == ./usr/lib/searchreg/searchreg-gui.so ]] || fail "searchreg-gui holds $gui_files"
+gui_depends=$(dpkg-deb -f "$gui" Depends)
+echo "searchreg-gui Depends: $gui_depends"
+for dependency in "searchreg (= $(dpkg-deb -f "$deb" Version))" libqt6widgets6; do
+  [[ $gui_depends == *"$dependency"* ]] || fail "searchreg-gui's Depends lacks $dependency"
+done
 echo "package contents: ok"
