@@ -29,4 +29,7 @@ screen in the terminal.")
 # The front end is built against the program's own libraries of the same build.
 set(CPACK_DEBIAN_SEARCHREG-GUI_PACKAGE_DEPENDS "searchreg (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_SEARCHREG-GUI_PACKAGE_SECTION x11)
+# A Wayland session's own windows rather than X's through XWayland; fcitx5's
+# input method (ibus's comes with Qt).
+set(CPACK_DEBIAN_SEARCHREG-GUI_PACKAGE_SUGGESTS "qt6-wayland, fcitx5-frontend-qt6")
 include(CPack)

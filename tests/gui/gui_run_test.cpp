@@ -119,6 +119,10 @@ TEST_F(GuiRun, APersonsActionsInTheWindowComeToWhatTheSameScriptGives) {
       {"Japanese through the input method",
        "select 1\ntype 日本語の店\nselect 0\ntype https://ja.example/\ndump\nclick 1\ndump\nkey Escape\n",
        "select 1\nime 日本語の店\nselect 0\ntype https://ja.example/\ndump\nclick 1\ndump\nkey Escape\n"},
+      {"the list's keys; arrows on a choice check the other",
+       "key End\ndump\nkey Home\nkey Down\nkey Down\nkey Down\nkey Down\ndump\nclick 24022\nkey Right\ndump\n"
+       "key Left\ndump\nkey Escape\n",
+       nullptr},
       {"Escape cancels", "select 0\ntype https://x.example/\nkey Escape\n", nullptr},
       {"the close box cancels", "select 1\ntype 途中\n", "select 1\ntype 途中\nclose\n"},
       {"Help answered by the host", "click 57670\ndump\nkey Escape\n", nullptr},
