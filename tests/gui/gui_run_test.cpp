@@ -2,6 +2,7 @@
 // end, driven with QTest under Qt's offscreen platform, gives the same
 // dialog states, messages, pages and remembered values as the same actions
 // given as a script.
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -304,6 +305,28 @@ TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
     if (c.environment.size() == 2) {
       EXPECT_NEAR(width, 2 * width96, width96 / 5);  // the base units are whole pixels of a hinted font
     }
+  }
+}
+
+// Nothing drives the window: a signal closes it as its close box would,
+// whenever it comes, before or after the window shows.
+TEST_F(GuiRun, ASignalClosesTheWindowAsCancel) {
+  AddSite("a.xml", Site("サイト", Param("url", "URL") + Param("comment", "紹介")));
+  std::vector<std::string> args = Arguments(folder_.Write("none.txt", ""));
+  *std::find(args.begin(), args.end(), "script") = "gui";
+  for (const char* wait : {"1", "3"}) {
+    SCOPED_TRACE(wait);
+    std::string command = "\"$@\" & sleep " + std::string(wait) + "; kill -TERM $!; wait $!";
+    std::vector<std::string> shell = {"/usr/bin/timeout", "-s", "KILL", "60", "/bin/sh", "-c", command, "sh"};
+    shell.insert(shell.end(), args.begin(), args.end());
+    ProgramResult run =
+        RunProgram(shell, {"QT_QPA_PLATFORM=offscreen", "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+    EXPECT_NE(run.err.find("searchreg-host: SIGTERM ended the dialog: nothing was published or remembered\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(folder_ / "out"));
+    EXPECT_FALSE(fs::exists(registry_));
   }
 }
 
