@@ -46,6 +46,7 @@ eventually() {
   done
 }
 shows() { screen | grep -qF -- "$1"; }
+not_shows() { ! shows "$1"; }
 # A focused button is drawn in reverse video.
 focused() { tmux -L "$socket" capture-pane -p -e | grep -qF -- $'\e[7m'"$1"; }
 cursor_at() { [[ $(cursor) == "$1" ]]; }
