@@ -124,6 +124,7 @@ wait_output result
 # was; after fg the dialog is drawn whole and the first arrow key counts.
 socket=searchreg-tty-$$-$((n++))
 sockets+=("$socket")
+out=$work/out-suspended
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 24 "env -i PATH=\"$PATH\" HOME=\"$work\" TERM=screen LC_ALL=C.UTF-8 PS1='shell\\$ ' bash --norc --noprofile -i"
 wait_for "shell"
 keys -l "'$runner' > '$out'"
