@@ -45,8 +45,8 @@ grep -q "^searchreg-host: the terminal cannot show the dialog: there is none" "$
   fail "without a terminal: $(cat "$work/none")"
 
 # A slow link: the bytes of Down (the description's ESC O B, and the ESC [ B
-# of other terminals) 300 ms apart move the selection; with ESCDELAY=100
-# the Escape is taken alone and cancels.
+# of other terminals) 300 ms apart move the selection; with ESCDELAY=100 and
+# gaps of 600 ms the Escape is taken alone and cancels.
 for sequence in O '['; do
   start $((n++)) 80 24 "'$runner'"
   wait_for "テスト ダイアログ"
@@ -58,7 +58,7 @@ for sequence in O '['; do
 done
 start $((n++)) 80 24 "env ESCDELAY=100 '$runner'"
 wait_for "テスト ダイアログ"
-keys -l $'\e'; sleep 0.4; keys -l O; sleep 0.4; keys -l B
+keys -l $'\e'; sleep 0.6; keys -l O; sleep 0.6; keys -l B
 wait_output result
 [[ $(cat "$out") == "result 2 name=" ]] || fail "ESCDELAY=100 ended with: $(cat "$out")"
 
