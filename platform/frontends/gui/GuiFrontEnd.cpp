@@ -103,7 +103,10 @@ bool ChoosePlatform(std::string& reason, XConnection& x) {
 
 class GuiFrontEnd : public FrontEnd {
  public:
-  GuiFrontEnd() : application_(arguments_.count, arguments_.values) {}
+  GuiFrontEnd() : application_(arguments_.count, arguments_.values) {
+    QObject::connect(&signalWatch_, &QTimer::timeout, [this] { EndOnSignal(); });
+    signalWatch_.start(100);
+  }
 
   void RunModal(HWND dialog) override {
     if (!windows_.empty()) windows_.back()->Sync();  // the dialog under this one, as its code left it
@@ -125,7 +128,10 @@ class GuiFrontEnd : public FrontEnd {
       window.Sync();
     });
     watch.start(100);
-    while (!dialog->ended) window.exec();
+    window.exec();
+    // Qt's loop ended without the dialog (the session or the application is
+    // quitting): it goes as its close box would take it.
+    if (!dialog->ended) CloseDialog(dialog);
     windows_.pop_back();
     Settle();
   }
@@ -145,6 +151,16 @@ class GuiFrontEnd : public FrontEnd {
   }
 
  private:
+  // A signal that asks the program to end closes the message box and then
+  // the dialog, as its close box would.
+  void EndOnSignal() {
+    if (EndingSignal() == 0 || windows_.empty()) return;
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      box->done(QMessageBox::Ok);
+    else
+      windows_.back()->CloseAsItsBoxWould();
+  }
+
   // With no window left, the threads Qt pooled for its work (loading fonts
   // among it) are ended, so that none is still running, or exiting, when the
   // process ends: the leak checker of a sanitizer build stops every thread.
@@ -161,6 +177,7 @@ class GuiFrontEnd : public FrontEnd {
   Arguments arguments_;  // QApplication keeps them for its life
   QApplication application_;
   std::vector<DialogWindow*> windows_;  // the dialogs shown, innermost last
+  QTimer signalWatch_;
 };
 
 }  // namespace
