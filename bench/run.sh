@@ -183,7 +183,7 @@ copy_p() {
 run_copy_p() { copy_p "$dir"; }
 
 # navi.htm of about MB megabytes: the sample's page with paragraphs of
-# Japanese and ASCII before its table.
+# Japanese and ASCII before its table. Pages over 64 MB are refused.
 navi_case() {
   dir=$work/navi-$1
   one_site "$dir" "$site_head; $one_comment; $site_tail"
@@ -252,11 +252,11 @@ in_case files-10000 paired files fresh run_host nothing run_copy_p
 in_case files-10000 fresh
 later fresh_in "$work/files-10000" host_in "$work/files-10000" instructions "$work/files.ih"
 later function_instructions "$work/files.ip" copy_p "$work/files-10000"
-navi_case 100
-in_case navi-100 fresh
-host_in "$work/navi-100" rss "$work/navi.rss"
-navi_bytes=$(stat -c %s "$work/navi-100/templates/navi.htm")
-rss "$work/navi.xmllint.rss" xmllint --html --noout "$work/navi-100/templates/navi.htm"
+navi_case 64
+in_case navi-64 fresh
+host_in "$work/navi-64" rss "$work/navi.rss"
+navi_bytes=$(stat -c %s "$work/navi-64/templates/navi.htm")
+rss "$work/navi.xmllint.rss" xmllint --html --noout "$work/navi-64/templates/navi.htm"
 sample_case
 in_case sample paired sample fresh run_host nothing run_peer
 in_case sample fresh
