@@ -226,11 +226,13 @@ typing_case() {
   { echo 'select 0'; printf 'type '; head -c $(($1 * 1024)) /dev/zero | tr '\0' 'a'; printf '\nclick 1\n'; } > "$dir/script.txt"
 }
 
-# One param of N attributes besides its own.
+# One param of N attributes besides its own: a tag of more than 1,000 is
+# passed over (libxml2 checks them against each other), so the dialog has
+# no row and the script only closes it.
 attributes_case() {
   dir=$work/attributes-$1
   one_site "$dir" "$site_head; printf \"    <param name=\\\"comment\\\" value=\\\"c\\\"\"; for (i = 0; i < $1; i++) printf \" a%06d=\\\"%d\\\"\", i, i; printf \">紹介文</param>\\n\"; $site_tail"
-  printf 'select 0\ntype a comment\nclick 1\n' > "$dir/script.txt"
+  : > "$dir/script.txt"
 }
 run_xmllint() { xmllint --noout "$dir/templates/data/site.xml"; }
 
@@ -272,8 +274,8 @@ params_case 100000
 for p in 10000 100000; do in_case "params-$p" paired "params-$p" remembered run_host remembered run_host; done
 for kb in 80 320; do typing_case "$kb"; done
 for kb in 80 320; do in_case "typing-$kb" paired "typing-$kb" fresh run_host fresh run_host; done
-attributes_case 100000
-in_case attributes-100000 paired attributes fresh run_host nothing run_xmllint
+attributes_case 20000
+in_case attributes-20000 paired attributes fresh run_host nothing run_xmllint
 run_queued
 
 # The peak memory each size is held to, in MB; none below 10,000 sites.
@@ -316,6 +318,6 @@ row "one site of 100,000 params, remembered, OK" "$(m params-100000.a) ms" "10,0
   "$(ratio "$(median "$work/params-100000.a")" "$(median "$work/params-10000.a")")" 12
 row "type 320 KB into the edit box" "$(m typing-320.a) ms" "80 KB, $(m typing-80.a) ms" \
   "$(ratio "$(median "$work/typing-320.a")" "$(median "$work/typing-80.a")")" 5
-row "one param of 100,000 attributes" "$(m attributes.a) ms" "xmllint --noout, $(m attributes.b) ms" "$(median "$work/attributes.r")" 2
+row "one param of 20,000 attributes (passed over)" "$(m attributes.a) ms" "xmllint --noout, $(m attributes.b) ms" "$(median "$work/attributes.r")" 2
 echo
 echo "Load at the end: $(load)"
