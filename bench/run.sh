@@ -54,7 +54,7 @@ paired() {
     "$4"; start=$(now); "$5"; b=$(($(now) - start))
     echo "$a" >> "$name.a"
     echo "$b" >> "$name.b"
-    ratio "$a" "$b" >> "$name.r"
+    echo "$(ratio "$a" "$b")" >> "$name.r"
   done
 }
 
@@ -84,7 +84,7 @@ instructions() {
   shift
   out=$(mktemp -d "$work/callgrind.XXXXXX")
   valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$out/%p" "$@" > /dev/null 2> "$out/log"
-  cat "$out"/[0-9]* | awk '/^summary:/ { s += $2 } END { print s }' > "$file"
+  cat "$out"/[0-9]* | awk '/^summary:/ { s += $2 } END { printf "%.0f\n", s }' > "$file"
   rm -rf "$out"
 }
 
