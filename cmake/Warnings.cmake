@@ -5,6 +5,14 @@ function(searchreg_target_defaults target)
   if(SEARCHREG_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # Debian's hardening: what dpkg-buildflags gives with hardening=+all.
+  # The sanitizers check the same and more, and fortifying needs an
+  # optimised build.
+  target_compile_options(${target} PRIVATE -fstack-protector-strong -Wformat -Werror=format-security)
+  target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
+  if(NOT SEARCHREG_FUZZ AND NOT SEARCHREG_SANITIZE)
+    target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endif()
   if(SEARCHREG_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)

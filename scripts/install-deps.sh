@@ -18,7 +18,7 @@ case $set_name in
   test)
     packages+=(
       clang libclang-rt-14-dev valgrind tmux chromium
-      sqlite3 libxml2-utils time groff-base dpkg-dev file locales
+      sqlite3 libxml2-utils time groff-base dpkg-dev file locales lintian
     )
     # Node.js may come from elsewhere than Debian: only a missing one is installed.
     command -v node >/dev/null || packages+=(nodejs)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cpack -G DEB builds the package; its files are the installed tree under
-# /usr and nothing else, and its dependencies name the libraries it uses.
+# /usr and nothing else, its dependencies name the libraries it uses, and
+# lintian finds nothing wrong with it.
 set -euo pipefail
 build=$1 source=$2
 work=$(mktemp -d)
@@ -23,7 +24,9 @@ expected=(
   ./usr/lib/searchreg/libhostsvc.so
   ./usr/lib/searchreg/libwinmfc.so
   ./usr/share/doc/searchreg/README.md
-  ./usr/share/man/man1/searchreg-host.1
+  ./usr/share/doc/searchreg/changelog.gz
+  ./usr/share/doc/searchreg/copyright
+  ./usr/share/man/man1/searchreg-host.1.gz
   ./usr/share/searchreg/catalogues/indexnow/data/indexnow.xml
   ./usr/share/searchreg/catalogues/indexnow/index.htm
   ./usr/share/searchreg/catalogues/indexnow/navi.htm
@@ -40,4 +43,15 @@ echo "Depends: $depends"
 for library in libc6 libstdc++6 libxml2 libsqlite3-0 libncursesw6; do
   [[ $depends == *"$library "* || $depends == *"$library," || $depends == *"$library" ]] || fail "Depends lacks $library"
 done
+description=$(dpkg-deb -f "$deb" Description)
+[[ $description != *";"* ]] || fail "the description holds a ';': $description"
+
+# Errors and warnings fail unless overridden with a reason; so do the
+# hardening tags, which lintian gives as information.
+status=0
+lintian --pedantic --info --tag-display-limit 0 --fail-on error,warning "$deb" > "$work/lintian" 2>&1 || status=$?
+echo "lintian --pedantic:"
+grep -v 'running with root privileges' "$work/lintian" || true
+[[ $status -le 1 ]] || fail "lintian failed (status $status)"
+! grep -E '^(E|W): |^I: [^ ]+ hardening-' "$work/lintian" >/dev/null || fail "lintian finds the faults above"
 echo "package contents: ok"
