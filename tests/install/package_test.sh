@@ -31,6 +31,7 @@ expected=(
   ./usr/share/searchreg/catalogues/indexnow/index.htm
   ./usr/share/searchreg/catalogues/indexnow/navi.htm
   ./usr/share/searchreg/catalogues/indexnow/regist.gif
+  ./usr/share/searchreg/searchregist.rng
   ./usr/share/searchreg/templates/index.htm
   ./usr/share/searchreg/templates/navi.htm
   ./usr/share/searchreg/templates/regist.gif
