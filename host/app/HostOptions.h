@@ -18,6 +18,7 @@ struct HostOptions {
   std::string ui;      // "tty", "script", or empty: tty on a terminal
   std::string script;  // empty: standard input
   bool verbose = false;
+  bool check = false;  // check the definition files instead of running
 };
 
 enum class ParseOutcome { run, help, version, usageError };

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <HostFunctionTable.h>
 #include <afxwin.h>
-#include <standin/debugoutput.h>
 #include <standin/frontend.h>
 #include <standin/modalresult.h>
 #include <standin/modules.h>
@@ -23,6 +23,8 @@
 #include "HostOptions.h"
 #include "HostSettings.h"
 #include "OptionSite.h"
+#include "VerboseOutput.h"
+#include "check/CatalogueCheck.h"
 #include "common/RegistryStore.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +130,8 @@ int Run(const HostOptions& options) {
   std::error_code error;
   if (!fs::is_directory(templateAsNamed, error))
     return Fail("the template folder " + templateShown + " does not exist or is not a folder");
+  // The template folder alone is read: no output folder, no store, no dialog.
+  if (options.check) return check::CheckCatalogue(templateFolder, stdout);
   // Publishing there would strip the template's own navi.htm of its tables.
   if (fs::equivalent(templateAsNamed, outputAsNamed, error)) {
     std::fprintf(stderr, "searchreg-host: the output folder %s is the template folder %s\n",
@@ -150,7 +154,8 @@ int Run(const HostOptions& options) {
   if (!storeRefusal.empty()) return Fail(storeRefusal);
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
   settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
-  if (options.verbose) standin::SetDebugOutput(stderr);
+  std::optional<VerboseOutput> verbose;
+  if (options.verbose) verbose.emplace(templateFolder, options.outputFolder);
 
   std::FILE* script = nullptr;
   bool tty = options.ui == "tty" || (options.ui.empty() && options.script.empty() && isatty(STDIN_FILENO));
@@ -163,6 +168,7 @@ int Run(const HostOptions& options) {
   }
 
   int status = RunPlugin(options, pluginPath);
+  verbose.reset();
   if (script != nullptr && script != stdin) std::fclose(script);
   if (standin::ScriptFailed()) return exitUsage;
   // Each page not written, and a folder another run kept, is said and fails the run.

@@ -217,7 +217,7 @@ TEST_F(Reliability, ADefinitionFileWhoseReadFailsIsPassedOver) {
   AddSite("c.xml", GoodSite("後"));
   ProgramResult run = Run(fillAndOk, {"--verbose"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("searchreg: b.xml: passed over: cannot be read\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("/templates/data/b.xml: passed over: cannot be read\n"), std::string::npos) << run.err;
   EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")),
             (std::vector<std::pair<std::string, int>>{{"前", 3}, {"後", 3}}));
 }
