@@ -11,11 +11,18 @@ file(RELATIVE_PATH SEARCHREG_PLUGIN_DIR_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${SEA
 file(RELATIVE_PATH SEARCHREG_DATA_DIR_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${SEARCHREG_DATA_DIR})
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 
+# What is installed has the same run path in the build tree as installed.
+# A build run path of its own would be padded with empty entries to the
+# install one's length, and an empty entry is the current folder: a library
+# placed where the program is started from would be loaded.
+function(searchreg_run_path target path)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "${path}" BUILD_WITH_INSTALL_RPATH ON)
+endfunction()
+
 # A shared library only the plug-in and the host program use: kept beside the
 # plug-in in the build tree and when installed, where it finds its peers.
 function(searchreg_private_library target)
-  set_target_properties(${target} PROPERTIES
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${SEARCHREG_PLUGIN_DIR}
-    INSTALL_RPATH "$ORIGIN")
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${SEARCHREG_PLUGIN_DIR})
+  searchreg_run_path(${target} "$ORIGIN")
   install(TARGETS ${target} LIBRARY DESTINATION ${SEARCHREG_PLUGIN_DIR})
 endfunction()

@@ -39,6 +39,8 @@ void CVlySearchRegist::publish() {
   if (dom == NULL) return;
   // The forms of an earlier run would send its values: they are not shown.
   if (!writeRegistrationPage(dom)) return;
+  // The opener may stay until the browser closes: other runs need not wait.
+  folderLock.Unlock();
   CString startPage = outputFolder + L"index.htm";
   if (is_file(startPage)) CKzcShellSv::exec(startPage, NULL);
 }

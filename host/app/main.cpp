@@ -19,6 +19,7 @@
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
+#include "Folders.h"
 #include "HostApp.h"
 #include "HostOptions.h"
 #include "HostSettings.h"
@@ -37,6 +38,8 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "searchreg-host: %s\n", message.c_str());
   return exitHostFailure;
 }
+
+void Warn(const std::string& message) { std::fprintf(stderr, "searchreg-host: warning: %s\n", message.c_str()); }
 
 std::string Utf8(const CString& text) { return standin::EncodeUtf8(text.GetString()); }
 
@@ -138,18 +141,14 @@ int Run(const HostOptions& options) {
                  options.outputFolder.c_str(), templateShown.c_str());
     return exitUsage;
   }
-  fs::create_directories(outputAsNamed, error);
-  if (error) return Fail("cannot create the output folder " + options.outputFolder + ": " + error.message());
-  // The plug-in passes over pages it cannot write; a folder that takes none,
-  // or whose path leaves no room for the pages' temporary names, would
-  // publish nothing without a word.
-  std::string probe;
-  int probeFd = standin::CreateTemporaryBeside(outputAsNamed / "index.htm", probe);
-  if (probeFd < 0)
-    return Fail("cannot write to the output folder " + options.outputFolder + ": " + std::strerror(errno));
-  close(probeFd);
-  unlink(probe.c_str());
+  std::string outputRefusal = OutputFolderRefusal(outputAsNamed, options.outputFolder);
+  if (!outputRefusal.empty()) return Fail(outputRefusal);
+  for (const std::string& warning : TemplateNamesInAnotherCase(templateAsNamed)) host::ReportWarning(warning);
   settings.registryFile = options.registry;
+  if (host::RegistryFile().empty())
+    return Fail(
+        "no home folder to keep the remembered values in (HOME is not an absolute path, and the password "
+        "database names none): give --registry FILE");
   std::string storeRefusal = host::RegistryFileRefusal(host::RegistryFile());
   if (!storeRefusal.empty()) return Fail(storeRefusal);
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
@@ -171,6 +170,7 @@ int Run(const HostOptions& options) {
   verbose.reset();
   if (script != nullptr && script != stdin) std::fclose(script);
   if (standin::ScriptFailed()) return exitUsage;
+  for (const std::string& warning : host::TakeWarnings()) Warn(warning);
   // Each page not written, and a folder another run kept, is said and fails the run.
   for (const std::string& failure : host::TakePublishingFailures()) status = Fail(failure);
   // Only the values of an OK that closed the dialog are to be remembered: a

@@ -23,8 +23,10 @@ class HOST_API CodeConv {
 
   // A page's bytes as NUL-terminated text, valid until the encoder goes or
   // converts again. A byte-order mark (UTF-8, UTF-16) decides how they are
-  // read, else the charset the page's META declares; the ANSI code page
-  // when it declares none, or one iconv does not know. Without a UTF-16
+  // read, else the charset the page's META declares, looked up among the
+  // Encoding Standard's labels as browsers look it up; the ANSI code page
+  // when it declares none, or one the standard does not list, and
+  // windows-1252 when the bytes are not the code page's. Without a UTF-16
   // mark the text ends at the first zero byte.
   const wchar_t* Import(const char* bytes, int length);
 

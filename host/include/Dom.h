@@ -79,6 +79,8 @@ class HOST_API Node {
   virtual std::wstring getNodeName() const = 0;
   virtual unsigned short getNodeType() const = 0;
   // Makes child the last child, taking it from wherever it was; returns it.
+  // Null, and nothing changes, when child is this node or holds it, or was
+  // made by another document.
   virtual Node* appendChild(Node* child);
   virtual Node* insertBefore(Node* child, Node* before);
   // Takes child out of this node; returns it, or null when it is not a child.
@@ -267,9 +269,10 @@ class HOST_API Document : public Node {
   void enableRecord(bool on) { recording_ = on; }
 
   // Parses text and appends what it holds to parent (the document when
-  // null); replaceContent first removes the parent's children. Malformed
-  // input gives whatever could be parsed. Returns the number of nodes added
-  // at the top.
+  // null); replaceContent first removes the parent's children. Below a
+  // parent, HTML adds what the fragment's HEAD and BODY hold, and XML every
+  // top-level node. Malformed input gives whatever could be parsed. Returns
+  // the number of nodes added at the top.
   int createNodes(const wchar_t* text, int length, Node* parent, bool replaceContent);
 
   Element* getDocumentElement() const;

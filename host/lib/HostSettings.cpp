@@ -1,7 +1,10 @@
 #include "HostSettings.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -11,9 +14,15 @@ std::string& RegistryWriteError() {
   return *error;
 }
 
-std::vector<std::string>& PublishingFailures() {
-  static auto* failures = new std::vector<std::string>;  // lives as long as the process
+// Each with the file it is about, or none.
+std::vector<std::pair<std::string, std::string>>& PublishingFailures() {
+  static auto* failures = new std::vector<std::pair<std::string, std::string>>;  // lives as long as the process
   return *failures;
+}
+
+std::vector<std::string>& Warnings() {
+  static auto* warnings = new std::vector<std::string>;  // lives as long as the process
+  return *warnings;
 }
 
 }  // namespace
@@ -27,16 +36,46 @@ std::string TakeRegistryWriteError() { return std::exchange(RegistryWriteError()
 
 void ReportRegistryWrite(const std::string& error) { RegistryWriteError() = error; }
 
-void ReportPublishingFailure(const std::string& message) { PublishingFailures().push_back(message); }
+void ReportPublishingFailure(const std::string& message) { PublishingFailures().emplace_back("", message); }
 
-std::vector<std::string> TakePublishingFailures() { return std::exchange(PublishingFailures(), {}); }
+void ReportFileFailure(const std::string& file, const std::string& message) {
+  auto& failures = PublishingFailures();
+  std::erase_if(failures, [&](const auto& failure) { return failure.first == file; });
+  failures.emplace_back(file, message);
+}
+
+std::vector<std::string> TakePublishingFailures() {
+  std::vector<std::string> messages;
+  for (auto& failure : std::exchange(PublishingFailures(), {})) messages.push_back(std::move(failure.second));
+  return messages;
+}
+
+void ReportWarning(const std::string& message) { Warnings().push_back(message); }
+
+std::vector<std::string> TakeWarnings() { return std::exchange(Warnings(), {}); }
+
+// Only an absolute path: a relative one would put the store wherever the
+// program was started from. HOME unset or empty, the password database says.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr || found->pw_dir[0] != '/')
+    return "";
+  return found->pw_dir;
+}
 
 std::string DefaultRegistryFile() {
+  // As the XDG Base Directory rule says, a relative XDG_CONFIG_HOME is ignored.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string folder = config != nullptr && config[0] == '/' ? config : "";
   if (folder.empty()) {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home != nullptr ? home : ".") + "/.config";
+    std::string home = HomeFolder();
+    if (home.empty()) return "";
+    folder = home + "/.config";
   }
   return folder + "/searchreg/registry.sqlite3";
 }

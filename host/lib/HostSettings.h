@@ -35,9 +35,19 @@ HOST_API void ReportRegistryWrite(const std::string& error);
 
 // What publishing could not do, said to the user when the run is over.
 HOST_API void ReportPublishingFailure(const std::string& message);
+// The same about one file: what was said of it before gives way (a page
+// that was neither copied nor written is named once).
+HOST_API void ReportFileFailure(const std::string& file, const std::string& message);
 HOST_API std::vector<std::string> TakePublishingFailures();
 
-// Where the registry lives when no file is set: under $XDG_CONFIG_HOME or ~/.config.
+// What the user should know of that did not fail the run (a template file
+// left out on purpose), said when the run is over.
+HOST_API void ReportWarning(const std::string& message);
+HOST_API std::vector<std::string> TakeWarnings();
+
+// Where the registry lives when no file is set: under $XDG_CONFIG_HOME or
+// ~/.config, the home folder from the password database when HOME is not
+// an absolute path; empty when there is no home folder at all.
 HOST_API std::string DefaultRegistryFile();
 
 }  // namespace host

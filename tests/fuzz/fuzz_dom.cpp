@@ -20,10 +20,18 @@ struct Parsed {
   std::wstring elements;  // names and attributes in document order
 };
 
+bool HoldsText(const std::wstring& name) {
+  for (const wchar_t* text :
+       {L"SCRIPT", L"STYLE", L"XMP", L"IFRAME", L"NOEMBED", L"NOFRAMES", L"PLAINTEXT", L"TITLE", L"TEXTAREA"})
+    if (name == text) return true;
+  return false;
+}
+
 void Walk(const Node* node, Parsed& parsed, bool inRawText = false) {
   for (const Node* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     const auto* element = dynamic_cast<const Element*>(child);
     std::wstring name = element != nullptr ? element->getNodeName() : L"";
+    if (name == L"PLAINTEXT") name = L"XMP";
     bool implied = name == L"HTML" || name == L"HEAD" || name == L"BODY" || name == L"P";
     bool named = !name.empty() && name[0] >= L'A' && name[0] <= L'Z' && name.find(L':') == std::wstring::npos;
     if (element != nullptr && !implied && named && !inRawText) {
@@ -31,7 +39,7 @@ void Walk(const Node* node, Parsed& parsed, bool inRawText = false) {
       for (const auto& [attribute, value] : element->attributes())
         parsed.elements += L" " + standin::DecodeUtf8(std::string(attribute) + "=" + std::string(value));
     }
-    Walk(child, parsed, inRawText || name == L"SCRIPT" || name == L"STYLE");
+    Walk(child, parsed, inRawText || HoldsText(name));
   }
 }
 

@@ -128,10 +128,10 @@ TEST_F(CatalogueCheck, NamesEachMistakeOfAFile) {
        ":3:9: error: href=\"data:text/html,x\" is left empty: only http:, https: and relative addresses are published"},
       {Site("", "<name>S</name>\n" + cgi + "<param name=\"a\" value=\"a\">A</param>\n"),
        ":4:1: error: <param> outside a <paramlist> is passed over: the field is not loaded"},
-      {Site("", "<name>A&nbsp;B</name>\n" + cgi),
-       ":2:14: error: Entity 'nbsp' not defined: the reference does not decode (XML knows &amp; &lt; &gt; &quot; "
-       "&apos; "
-       "and numeric references such as &#160;)"},
+      {Site("", "<name>A&bogus;B</name>\n" + cgi),
+       ":2:15: error: Entity 'bogus' not defined: the reference does not decode (XML knows &amp; &lt; &gt; &quot; "
+       "&apos; and numeric references such as &#160;)"},
+      {Site("", "<name>A&nbsp;B</name>\n" + cgi), ":2:8: warning: &nbsp; read as HTML reads it (write &#160;)"},
       {Site("", "<name>A&#0;</name>\n" + cgi),
        ":2:12: error: xmlParseCharRef: invalid xmlChar value 0: the character reference does not decode to a character "
        "XML allows"},

@@ -642,3 +642,290 @@ TEST(CodeConv, EncodesADocumentAsItsWholeMarkup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The markup of a page: what a parse of the text gives, written back.
+std::wstring PageMarkup(const std::wstring& page) {
+  Doc doc(page);
+  return doc->getMarkup();
+}
+
+const std::wstring bodyOpen = L"<HTML><BODY>";
+const std::wstring bodyClose = L"</BODY></HTML>\n";
+
+// Character references are read as browsers read them, in text and in
+// attribute values, and written back as the characters they stand for.
+TEST(Dom, HtmlCharacterReferencesAreReadAsBrowsersReadThem) {
+  struct Case {
+    std::wstring page, body;
+  };
+  const Case cases[] = {
+      {L"<P>&copy 2024</P>", L"<P>© 2024</P>"},                           // a legacy name without ';'
+      {L"<P>&check; &bigtriangleup;&Afr;</P>", L"<P>✓ △\U0001D504</P>"},  // names HTML 4 does not have
+      {L"<P>&#150;&#146;&#x80;&#129;</P>", L"<P>–’€\x81</P>"},            // 128 to 159 as windows-1252
+      {L"<P>&#0;|&#x110000;|&#xD800;|&#99999999999;</P>", L"<P>\xFFFD|\xFFFD|\xFFFD|\xFFFD</P>"},
+      {L"<P>&notit; &notin; &ampx &amp &AMP;</P>", L"<P>¬it; ∉ &amp;x &amp; &amp;</P>"},  // the longest name
+      {L"<P>&#65&#x42 &#; &#x; &nosuch; & x</P>", L"<P>AB &amp;#; &amp;#x; &amp;nosuch; &amp; x</P>"},
+      {L"<P>&lt;b&gt; &#60;i> &nvlt; &quot;</P>", L"<P>&lt;b&gt; &lt;i&gt; &lt;\x20D2 \"</P>"},  // never markup
+      {L"<P>a&#13;b&NewLine;c</P>", L"<P>a\rb\nc</P>"},
+      // In an attribute value a legacy name before '=' or a letter or digit is text.
+      {L"<A href=\"?a=1&copy=2&copyx&copy;x&copy.\">x</A>", L"<A href=\"?a=1&amp;copy=2&amp;copyx©x©.\">x</A>"},
+      {L"<P title='&quot;&#39;&lt;' lang=&amp;x>y</P>", L"<P title=\"&quot;'&lt;\" lang=\"&amp;x\">y</P>"},
+      // Script, style and comments hold no references.
+      {L"<P>p</P><SCRIPT>a&copy;b</SCRIPT><!-- &copy; -->", L"<P>p</P><SCRIPT>a&copy;b</SCRIPT><!-- &copy; -->"},
+  };
+  for (const Case& c : cases) {
+    std::wstring page = c.page;
+    EXPECT_EQ(PageMarkup(page), bodyOpen + c.body + bodyClose) << standin::EncodeUtf8(c.page);
+  }
+}
+
+// What browsers read as text stays text: written raw where they read it
+// raw, escaped where references count in it, never read as markup.
+TEST(Dom, RawAndTextOnlyElementsKeepTheirText) {
+  struct Case {
+    std::wstring page, markup;
+  };
+  const Case cases[] = {
+      {L"<XMP>a < b && c &amp;</XMP>", bodyOpen + L"<XMP>a < b && c &amp;</XMP>" + bodyClose},
+      {L"<P><IFRAME src=a.htm><b>x</b></IFRAME>",
+       bodyOpen + L"<P><IFRAME src=\"a.htm\"><b>x</b></IFRAME></P>" + bodyClose},
+      {L"<NOEMBED><i>n</i></NOEMBED><NOFRAMES><i>f</i></noframes>",
+       bodyOpen + L"<NOEMBED><i>n</i></NOEMBED><NOFRAMES><i>f</i></NOFRAMES>" + bodyClose},
+      // PLAINTEXT takes the rest of the page, and is written as XMP so that what follows it ends it.
+      {L"<P>p</P><PLAINTEXT>a<b>c</b></BODY>&amp;", bodyOpen + L"<P>p</P><XMP>a<b>c</b></BODY>&amp;</XMP>" + bodyClose},
+      {L"<HTML><HEAD><TITLE>A <b> B &amp; &copy</TITLE></HEAD></HTML>",
+       L"<HTML><HEAD><TITLE>A &lt;b&gt; B &amp; ©</TITLE></HEAD></HTML>\n"},
+      {L"<TEXTAREA name=t><table><tr><td>x</td></tr></table></TEXTAREA>",
+       bodyOpen +
+           L"<TEXTAREA name=\"t\">&lt;table&gt;&lt;tr&gt;&lt;td&gt;x&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</TEXTAREA>" +
+           bodyClose},
+      // Their end tag in any letter case ends them; a longer name does not.
+      {L"<xmp>a</b>b</XmP>c", bodyOpen + L"<XMP>a</b>b</XMP>c" + bodyClose},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PageMarkup(c.page), c.markup) << standin::EncodeUtf8(c.page);
+    // Read again, the page stays as it was written.
+    EXPECT_EQ(PageMarkup(c.markup), c.markup) << standin::EncodeUtf8(c.page);
+  }
+  // Put into such an element, an element adds its text alone.
+  Doc doc(L"<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY><XMP>x</XMP></BODY></HTML>");
+  Node* title = doc->getDocumentElement()->getFirstChild()->getFirstChild();
+  Node* xmp = doc->getBODYElement(nullptr, true)->getFirstChild();
+  for (Node* element : {title, xmp}) {
+    Element* bold = doc->createElement(L"B");
+    bold->appendChild(doc->createTextNode(L"<b>"));
+    element->appendChild(bold);
+  }
+  EXPECT_EQ(doc->getMarkup(), L"<HTML><HEAD><TITLE>t&lt;b&gt;</TITLE></HEAD><BODY><XMP>x<b></XMP></BODY></HTML>\n");
+}
+
+// Browsers put what follows the page's end at the end of its BODY; a
+// comment there stays after the page.
+TEST(Dom, WhatFollowsThePagesEndGoesToTheEndOfBody) {
+  struct Case {
+    std::wstring page, markup;
+  };
+  const Case cases[] = {
+      {L"<HTML><BODY><P>a</P></BODY></HTML><SCRIPT>count()</SCRIPT><IMG src=c.gif>",
+       L"<HTML><BODY><P>a</P><SCRIPT>count()</SCRIPT><IMG src=\"c.gif\"></BODY></HTML>\n"},
+      {L"<html><body>a</body></html>\n<html><body><p>b</p></body></html>", L"<HTML><BODY>a<P>b</P></BODY></HTML>\n"},
+      {L"<HTML><BODY>a</BODY></HTML>t<!-- c -->", L"<HTML><BODY>a<P>t<!-- c --></P></BODY></HTML>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.page);
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.page);
+    Element* body = doc->getBODYElement(nullptr, true);
+    ASSERT_NE(body, nullptr);
+    Element* table = doc->createElement(L"TABLE");
+    body->appendChild(table);
+    Doc again(doc->getMarkup());
+    std::vector<Element*> tables = ByTag(again.document, TAG_TABLE);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0], again->getBODYElement(nullptr, true)->getLastChild());
+  }
+}
+
+// XML is written so that reading it again gives what was read: line ends
+// and tabs given as references, and namespace declarations.
+TEST(Dom, XmlIsWrittenBackAsItWasRead) {
+  struct Case {
+    std::wstring text, markup;
+  };
+  const Case cases[] = {
+      {L"<r a=\"x&#10;y\" b=\"x&#9;y\" c=\"x&#13;y\" d=\"x\ty\"/>",
+       L"<r a=\"x&#xA;y\" b=\"x&#x9;y\" c=\"x&#xD;y\" d=\"x y\"/>\n"},
+      {L"<r>a&#13;b\nc\td</r>", L"<r>a&#xD;b\nc\td</r>\n"},
+      {L"<r xmlns=\"urn:a\" xmlns:p=\"urn:p\" p:k=\"v\"><p:c xmlns:q=\"urn:q\" q:z=\"1\"/></r>",
+       L"<r xmlns=\"urn:a\" xmlns:p=\"urn:p\" p:k=\"v\"><p:c xmlns:q=\"urn:q\" q:z=\"1\"/></r>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.text, L"searchregist");
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+    Doc again(doc->getMarkup(), L"searchregist");
+    EXPECT_EQ(again->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+  Doc built(L"<r/>", L"searchregist");
+  built->getDocumentElement()->setAttribute(L"v", L"1\r\n2\t3");
+  built->getDocumentElement()->appendChild(built->createTextNode(L"a\r\nb"));
+  EXPECT_EQ(built->getMarkup(), L"<r v=\"1&#xD;&#xA;2&#x9;3\">a&#xD;\nb</r>\n");
+}
+
+// A text of many references to one large entity, which libxml2's own
+// checks let through when no tree of its own is built.
+std::wstring EntityFlood(int references) {
+  std::wstring xml =
+      L"<!DOCTYPE searchregist [<!ENTITY big \"" + std::wstring(100 * 1024, L'x') + L"\">]><searchregist><name>";
+  for (int i = 0; i < references; ++i) xml += L"&big;";
+  return xml + L"</name></searchregist>";
+}
+
+TEST(Dom, EntityReferencesMayAddABoundedAmountOfText) {
+  std::string messages = ParserMessages(EntityFlood(2000), L"searchregist");
+  EXPECT_NE(messages.find("entity references expand the document past"), std::string::npos) << messages;
+  Doc flooded(EntityFlood(2000), L"searchregist");
+  EXPECT_EQ(flooded->getFirstChild(), nullptr);  // nothing of it is kept
+  Doc fine(EntityFlood(4), L"searchregist");
+  auto* name = dynamic_cast<Element*>(fine->getDocumentElement()->getFirstChild());
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->getFirstChild()->getNodeType(), Node::TEXT_NODE);
+  EXPECT_EQ(static_cast<Text*>(name->getFirstChild())->dataUtf8().size(), 4u * 100 * 1024);
+}
+
+// A document takes only the nodes it made: one of another document would
+// be freed under it.
+TEST(Dom, ANodeOfAnotherDocumentIsRefused) {
+  Doc mine(L"<HTML><BODY><P>x</P></BODY></HTML>");
+  Doc other(L"<HTML><BODY></BODY></HTML>");
+  const std::wstring before = mine->getMarkup();
+  Element* body = mine->getBODYElement(nullptr, true);
+  Node* foreign[] = {other->createElement(L"B"), other->createTextNode(L"t"), other->getBODYElement(nullptr, true)};
+  for (Node* node : foreign) {
+    EXPECT_EQ(body->appendChild(node), nullptr);
+    EXPECT_EQ(body->insertBefore(node, body->getFirstChild()), nullptr);
+    EXPECT_EQ(mine->appendChild(node), nullptr);
+  }
+  EXPECT_EQ(mine->getMarkup(), before);
+  EXPECT_EQ(other->getMarkup(), L"<HTML><BODY></BODY></HTML>\n");
+}
+
+// Parsed below a parent, a fragment adds what it holds, without the
+// elements a page would have around it.
+TEST(Dom, AFragmentParsedBelowAParentAddsWhatItHolds) {
+  struct Case {
+    const wchar_t* kind;
+    std::wstring page, fragment, markup;
+    int added;
+  };
+  const Case cases[] = {
+      {L"HTML", L"<HTML><BODY><DIV>a</DIV></BODY></HTML>", L"<B>b</B> c<I>d</I>",
+       L"<HTML><BODY><DIV>a<B>b</B> c<I>d</I></DIV></BODY></HTML>\n", 3},
+      {L"HTML", L"<HTML><BODY><DIV></DIV></BODY></HTML>", L"<TITLE>t</TITLE><P>p</P>",
+       L"<HTML><BODY><DIV><TITLE>t</TITLE><P>p</P></DIV></BODY></HTML>\n", 2},
+      {L"searchregist", L"<r><list/></r>", L"<a/>t<b k=\"1\">&amp;</b><!--c-->",
+       L"<r><list><a/>t<b k=\"1\">&amp;</b><!--c--></list></r>\n", 4},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.page, c.kind);
+    Node* parent = doc->isHTML() ? doc->getBODYElement(nullptr, true)->getFirstChild()
+                                 : doc->getDocumentElement()->getFirstChild();
+    EXPECT_EQ(doc->createNodes(c.fragment.c_str(), static_cast<int>(c.fragment.size()), parent, false), c.added);
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.fragment);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A definition file's author writes references as in HTML: those the file
+// does not declare stand for what they stand for there.
+TEST(Dom, XmlReadsUndeclaredHtmlReferencesAsHtmlDoes) {
+  struct Case {
+    std::wstring text, markup;
+  };
+  const Case cases[] = {
+      {L"<name>R&nbsp;D&copy;</name>",
+       L"<name>R\xA0"
+       L"D©</name>\n"},
+      {L"<name>&copy 2024 &check; &amp &lt; &#150;</name>", L"<name>© 2024 ✓ &amp; &lt; \x96</name>\n"},
+      {L"<p a=\"?x=1&copy=2&copy;&nbsp;&copyx\"/>", L"<p a=\"?x=1&amp;copy=2©\xA0&amp;copyx\"/>\n"},
+      // What the document declares keeps its meaning; an unknown name is left out, as before.
+      {L"<!DOCTYPE r [<!ENTITY nbsp \"N\"><!ENTITY % copy \"P\">]><r>&nbsp;&copy;&unknown;</r>",
+       L"<!DOCTYPE r>\n<r>N©</r>\n"},
+      {L"<r><!-- &copy; --><![CDATA[&copy;]]><?pi &copy;?></r>", L"<r><!-- &copy; -->&amp;copy;<?pi &copy;?></r>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.text, L"searchregist");
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
+// The parser's complaints name the line and column in the author's text,
+// however the references before them on the line were mended.
+TEST(Dom, ParserComplaintsNameTheAuthorsColumn) {
+  EXPECT_EQ(ParserMessages(L"<r>\n<a>A & B &nbsp; C</b>\n</r>", L"searchregist"),
+            "xml: line 2, column 6: bare & kept as a literal & (write &amp;)\n"
+            "xml: line 2, column 10: &nbsp; read as HTML reads it (write &#160;)\n"
+            "xml: line 2, column 22: Opening and ending tag mismatch: a line 2 and b\n");
+  std::FILE* stream = std::tmpfile();
+  standin::SetDebugOutput(stream);
+  {
+    Doc doc(L"<r><list/></r>", L"searchregist");
+    const std::wstring fragment = L"<a>&amp;</b>";
+    doc->createNodes(fragment.c_str(), static_cast<int>(fragment.size()), doc->getDocumentElement(), false);
+  }
+  standin::SetDebugOutput(nullptr);
+  std::rewind(stream);
+  char line[200] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, stream), nullptr);
+  std::fclose(stream);
+  EXPECT_STREQ(line, "xml: line 1, column 13: Opening and ending tag mismatch: a line 1 and b\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A page's declared charset is looked up as browsers look it up; a page
+// that declares none and is not in the code page is windows-1252's.
+TEST(CodeConv, ImportsAPageByTheEncodingStandardsLabels) {
+  struct Case {
+    const char* codePage;
+    std::string bytes;
+    std::wstring text;
+  };
+  const std::string utf7 = "+ADw-img src+AD0-x onerror+AD0-alert(1)+AD4-";
+  const Case cases[] = {
+      // UTF-16 labels in an ASCII META mean UTF-8.
+      {"CP932", "<META charset=unicode>\xE3\x83\x8A", L"<META charset=unicode>ナ"},
+      {"CP932", "<meta content='text/html; charset=UCS-2'>\xE3\x83\x8A",
+       L"<meta content='text/html; charset=UCS-2'>ナ"},
+      {"CP932", "<META charset=csunicode>\xE3\x83\x8A", L"<META charset=csunicode>ナ"},
+      {"CP932", "<META charset=\"utf-16le\">\xE3\x83\x8A", L"<META charset=\"utf-16le\">ナ"},
+      // Labels the standard does not list are not read in: the page is the code page's.
+      {"UTF-8", "<META charset=utf-7>" + utf7, L"<META charset=utf-7>" + standin::DecodeUtf8(utf7)},
+      {"UTF-8", "<META charset=IBM037>\xC1\xC2", L"<META charset=IBM037>\xC1\xC2"},
+      {"UTF-8", "<META charset=ucs-4>abc", L"<META charset=ucs-4>abc"},
+      // Listed labels, in any letter case.
+      {"UTF-8", "<META charset=LATIN1>caf\xE9 \x80 \x81", L"<META charset=LATIN1>café € \x81"},
+      {"UTF-8", "<META charset=x-user-defined>\x96", L"<META charset=x-user-defined>–"},
+      {"UTF-8", "<META charset=sjis>\x83\x69", L"<META charset=sjis>ナ"},
+      {"UTF-8", "<META charset=iso-2022-jp>\x1B$B%J\x1B(B", L"<META charset=iso-2022-jp>ナ"},
+      {"UTF-8", "<META charset=csiso2022kr>\x0E<script>\x0F", L"\xFFFD"},
+      // Undeclared: the code page, and windows-1252 when the bytes are not the code page's.
+      {"UTF-8", "<P>caf\xC3\xA9 \xEF\xBF\xBD</P>", L"<P>café \xFFFD</P>"},
+      {"UTF-8", "<P>caf\xE9 na\xEFve \x93q\x94</P>", L"<P>café naïve “q”</P>"},
+      {"CP932", "<P>\x83\x69\x83\x72</P>", L"<P>ナビ</P>"},
+      {"CP932", "<P>\xFF\xFD</P>", L"<P>ÿý</P>"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(standin::SetAnsiCodePage(c.codePage));
+    CodeConv decoder;
+    EXPECT_EQ(decoder.Import(c.bytes.data(), static_cast<int>(c.bytes.size())), c.text) << c.bytes;
+  }
+  standin::SetAnsiCodePage("UTF-8");
+}
+
+}  // namespace

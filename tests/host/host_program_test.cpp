@@ -26,7 +26,7 @@ TEST_F(HostProgram, PassesItsSiteObjectFromTheOptions) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "template=" + folder_.path().string() + "/ output=" + (folder_ / "out/").string() +
                          "\nurl=https://www.example.org/ alternate=https://alt.example.org/ comment=日本語のサイト\n");
-  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "out"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));  // made only by publishing, which this plug-in does not
 
   run = Run(WithFakePlugin({"--no-site"}));
   EXPECT_EQ(run.status, 0) << run.err;
@@ -71,7 +71,7 @@ TEST_F(HostProgram, FoldersAreAbsoluteWithATrailingSeparator) {
   EXPECT_EQ(run.status, 0) << run.err;
   std::string work = (folder_ / "work").string();
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "template=" + work + "/tpl/ output=" + work + "/site/");
-  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "work/site"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "work/site"));  // made only by publishing
 }
 
 TEST_F(HostProgram, UnknownCodePageIsBadUsage) {
@@ -130,7 +130,7 @@ TEST_F(HostProgram, TheOutputFolderIsCheckedAsThePluginNamesIt) {
                            (folder_ / "link/../site").string()});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("output=" + (folder_ / "site/").string()), std::string::npos) << run.out;
-  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "site"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "site"));  // made only by publishing
   EXPECT_FALSE(std::filesystem::exists(folder_ / "deep/site"));
 }
 

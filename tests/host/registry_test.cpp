@@ -1,4 +1,5 @@
 // The registry on a real SQLite file in a temporary folder.
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -153,6 +156,94 @@ TEST_F(Registry, AStoreIndexedBySqlitesOwnNoCaseReadsAndWrites) {
   EXPECT_EQ(sqlite3_column_int(count, 0), static_cast<int>(names.size()) + 2);  // the apples and the comment
   sqlite3_finalize(count);
   sqlite3_close(old);
+}
+
+// A store of many values that this version has not written yet (another
+// SQLite program's, an earlier version's) opens in time linear in its rows,
+// as one it has written does; the dialog reads each value through a key of
+// its own.
+TEST_F(Registry, AStoreOfManyValuesIsReadInOnePassWhateverWroteIt) {
+  const int count = 50000;
+  std::filesystem::create_directories(file_.parent_path());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "CREATE TABLE registry(key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, "
+                         "value TEXT NOT NULL, PRIMARY KEY(key, name)); BEGIN",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* insert = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "INSERT INTO registry VALUES(?1, ?2, ?3)", -1, &insert, nullptr), SQLITE_OK);
+  std::string path = standin::EncodeUtf8(key);
+  auto insertRow = [&](const std::string& name, const std::string& value) {
+    sqlite3_bind_text(insert, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_reset(insert);
+  };
+  for (int i = 0; i < count; ++i) insertRow("p" + std::to_string(i), "v" + std::to_string(i));
+  insertRow("nul", std::string("before\0after", 12));
+  sqlite3_finalize(insert);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  const std::pair<const char*, std::function<void()>> writers[] = {
+      {"another program", [] {}},
+      {"this version, after one OK", [] { Write(L"comment", L"stored"); }},
+  };
+  for (const auto& [what, write] : writers) {
+    SCOPED_TRACE(what);
+    write();
+    ASSERT_EQ(host::TakeRegistryWriteError(), "");
+    auto started = std::chrono::steady_clock::now();
+    int right = 0;
+    for (int i = 0; i < count; ++i)
+      right += Read(standin::DecodeUtf8("p" + std::to_string(i)).c_str()) ==
+               CString(standin::DecodeUtf8("v" + std::to_string(i)).c_str());
+    EXPECT_EQ(right, count);
+    // A scan a value takes minutes here.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 60.0);
+    // A value holding NUL would come back cut: it is not used, and said.
+    EXPECT_EQ(Read(L"nul"), CString(L"(default)"));
+    EXPECT_EQ(host::TakeWarnings(), std::vector<std::string>{"the remembered value of nul in " + file_.string() +
+                                                             " holds a NUL character and was not used"});
+  }
+}
+
+// The store goes to the user's home, never to a folder relative to where
+// the program was started.
+TEST(RegistryFile, IsInTheUsersHomeWhateverTheEnvironmentSays) {
+  std::string home = getpwuid(geteuid())->pw_dir;
+  const char* const savedNames[] = {"HOME", "XDG_CONFIG_HOME"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : savedNames) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value == nullptr ? std::nullopt : std::optional<std::string>(value));
+  }
+  struct Case {
+    const char* home;  // nullptr: unset
+    const char* config;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"/h/me", nullptr, "/h/me/.config/searchreg/registry.sqlite3"},
+      {"/h/me", "/x/cfg", "/x/cfg/searchreg/registry.sqlite3"},
+      {"/h/me", "relative/cfg", "/h/me/.config/searchreg/registry.sqlite3"},
+      {"/h/me", "", "/h/me/.config/searchreg/registry.sqlite3"},
+      {nullptr, nullptr, home + "/.config/searchreg/registry.sqlite3"},
+      {"", nullptr, home + "/.config/searchreg/registry.sqlite3"},
+      {"relative/home", nullptr, home + "/.config/searchreg/registry.sqlite3"},
+      {nullptr, "cfg", home + "/.config/searchreg/registry.sqlite3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)") +
+                 " XDG_CONFIG_HOME=" + (c.config ? c.config : "(unset)"));
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(host::DefaultRegistryFile(), c.file);
+  }
+  for (const auto& [name, value] : saved) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
 }
 
 TEST_F(Registry, TheSqliteProgramCanStillEditAStoreOfAsciiNames) {

@@ -73,7 +73,7 @@ TEST_F(PublishRun, CancelPublishesNothing) {
   ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 2\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "end\t2\n");
-  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "out"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));  // not even made
 }
 
 TEST_F(PublishRun, AWriteThatFailsAfterTheOpenIsReported) {

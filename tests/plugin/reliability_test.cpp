@@ -7,13 +7,20 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <random>
 #include <set>
+
+#include <standin/temporaryfiles.h>
 
 #include "HostRun.h"
 
@@ -150,6 +157,37 @@ class Terminal {
   int master_ = -1;
   std::string shown_;
 };
+
+// Starts a program with its output dropped; its process id.
+pid_t StartQuietly(const std::vector<std::string>& args) {
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Waits up to 20 seconds for a file to appear.
+bool Appears(const std::filesystem::path& file) {
+  for (int i = 0; i < 2000 && !std::filesystem::exists(file); ++i) usleep(10000);
+  return std::filesystem::exists(file);
+}
+
+// The lines of a text, in order.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 class Reliability : public HostRun {
  protected:
@@ -444,6 +482,172 @@ TEST_F(Reliability, OneRunAtATimePublishesIntoAFolder) {
   ProgramResult after = Run(fillAndOk);
   EXPECT_EQ(after.status, 0) << after.err;
   EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("e.example.org"), std::string::npos);
+}
+
+TEST_F(Reliability, TheFolderIsFreeWhileTheStartPageIsOpen) {
+  AddSite("good.xml", GoodSite("良い"));
+  // An opener that stays, as a browser started by it does until it is closed.
+  std::filesystem::path opener = folder_.Write(
+      "opener.sh", "#!/bin/sh\ntouch '" + (folder_ / "opened").string() + "'\nfor i in $(seq 300); do [ -e '" +
+                       (folder_ / "release").string() + "' ] && exit 0; sleep 0.1; done\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  std::vector<std::string> first = Arguments(folder_.Write("first.txt", fillAndOk));
+  first.insert(first.end(), {"--open-with", opener.string()});
+  pid_t staying = StartQuietly(first);
+  ASSERT_TRUE(Appears(folder_ / "opened"));
+
+  auto started = std::chrono::steady_clock::now();
+  ProgramResult second = Run(fillAndOk);
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 4.0);
+  folder_.Write("release", "");
+  int status = 0;
+  waitpid(staying, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(Reliability, ATemplateFileThatCannotBeCopiedIsSaidAndTheOldCopyStays) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path templates = folder_ / "templates";
+  std::filesystem::path out = folder_ / "out";
+  {
+    SCOPED_TRACE("a folder in the copy's place");
+    folder_.Write("templates/style.css", "body {}");
+    std::filesystem::create_directories(out / "style.css/kept");
+    ProgramResult run = Run(fillAndOk);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "searchreg-host: " + (out / "style.css").string() + " was not copied from " +
+                           (templates / "style.css").string() + ": access denied\n");
+    EXPECT_TRUE(std::filesystem::is_directory(out / "style.css/kept"));
+    EXPECT_TRUE(std::filesystem::exists(out / "regist.htm"));  // the rest is published
+    std::filesystem::remove_all(out);
+    std::filesystem::remove(templates / "style.css");
+  }
+  {
+    SCOPED_TRACE("a full file system");
+    Mount small(out, "size=128k");
+    if (!small) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    folder_.Write("templates/big.bin", std::string(200 * 1024, 'n'));
+    folder_.Write("out/big.bin", "the old copy");
+    ProgramResult run = Run(fillAndOk);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "searchreg-host: " + (out / "big.bin").string() + " was not copied from " +
+                           (templates / "big.bin").string() + ": the disk is full\n");
+    EXPECT_EQ(ReadFile(out / "big.bin"), "the old copy");
+    EXPECT_NE(ReadFile(out / "index.htm"), "");
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      EXPECT_FALSE(standin::IsTemporaryName(entry.path().filename().string())) << entry.path();
+  }
+}
+
+TEST_F(Reliability, NothingFromOutsideTheTemplateFolderIsPublished) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path secret = folder_.Write("secret.txt", "TOP-SECRET-CONTENT");
+  std::filesystem::path templates = folder_ / "templates";
+  std::filesystem::create_symlink("../secret.txt", templates / "style.css");
+  std::filesystem::create_symlink(secret, templates / "key.gif");
+  std::filesystem::create_symlink(templates / "data/../../secret.txt", templates / "roundabout.js");
+  folder_.Write("templates/data/shared.css", "shared");
+  std::filesystem::create_symlink("data/shared.css", templates / "inner.css");
+  folder_.Write("templates/plain.css", "plain");
+  std::filesystem::create_symlink(templates / "plain.css", templates / "also.css");
+  ASSERT_EQ(mkfifo((templates / "pipe.htm").c_str(), 0600), 0);
+  int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socketPath = (templates / "talk.htm").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  bool device = mknod((templates / "zero.gif").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+  // A writer that gets through its open only when someone opens the FIFO to read.
+  pid_t writer = fork();
+  if (writer == 0) {
+    int fd = open((templates / "pipe.htm").c_str(), O_WRONLY);
+    _exit(fd < 0 ? 1 : 0);
+  }
+
+  ProgramResult run = Run(fillAndOk);
+  bool opened = waitpid(writer, nullptr, WNOHANG) == writer;
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  close(listening);
+  EXPECT_FALSE(opened) << "the FIFO was opened";
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string real = std::filesystem::canonical(secret).string();
+  std::vector<std::string> warnings = LinesOf(run.err);
+  std::sort(warnings.begin(), warnings.end());
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "searchreg-host: warning: " + (templates / "key.gif").string() +
+                              " was not copied: it leads to " + real + ", outside the template folder",
+                          "searchreg-host: warning: " + (templates / "roundabout.js").string() +
+                              " was not copied: it leads to " + real + ", outside the template folder",
+                          "searchreg-host: warning: " + (templates / "style.css").string() +
+                              " was not copied: it leads to " + real + ", outside the template folder",
+                      }));
+  std::filesystem::path out = folder_ / "out";
+  EXPECT_EQ(ReadFile(out / "inner.css"), "shared");
+  EXPECT_EQ(ReadFile(out / "also.css"), "plain");
+  EXPECT_FALSE(std::filesystem::is_symlink(out / "inner.css"));
+  for (const char* left : {"style.css", "key.gif", "roundabout.js", "pipe.htm", "talk.htm", "zero.gif"})
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(out / left))) << left;
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    EXPECT_EQ(ReadFile(entry.path()).find("TOP-SECRET"), std::string::npos) << entry.path();
+  if (!device) std::cerr << "(no device node: this machine does not let the test make one)\n";
+}
+
+TEST_F(Reliability, ARunThatPublishesNothingLeavesNoTrace) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path output = folder_ / "new/deeper/site";
+  registry_ = folder_ / "config/searchreg/registry.sqlite3";
+  const std::pair<const char*, const char*> endings[] = {
+      {"Cancel", "select 0\ntype https://e.example.org/\nclick 2\n"},
+      {"a script that runs out", ""},
+      {"an OK refused, then Cancel", "click 1\nclick 2\n"},
+  };
+  for (const auto& [what, script] : endings) {
+    SCOPED_TRACE(what);
+    ProgramResult run = Run(script, {"--output", output.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "new"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "config"));
+  }
+  ProgramResult ok = Run(fillAndOk, {"--output", output.string()});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_TRUE(std::filesystem::exists(output / "regist.htm"));
+  EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+
+  // Where the folder could not be made, the run says so before the dialog, and makes nothing.
+  Mount readOnly(folder_ / "ro", "size=1m");
+  if (!readOnly || !readOnly.ReadOnly()) GTEST_SKIP() << "this machine does not let the test mount a read-only tmpfs";
+  ProgramResult refused = Run(fillAndOk, {"--output", (folder_ / "ro/site").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "searchreg-host: cannot create the output folder " + (folder_ / "ro/site").string() +
+                             ": Read-only file system\n");
+  EXPECT_EQ(refused.out, "");
+}
+
+TEST_F(Reliability, PagesOfTheTemplateInAnotherLetterCaseAreSaid) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path templates = folder_ / "templates";
+  std::filesystem::rename(templates / "index.htm", templates / "Index.htm");
+  std::filesystem::rename(templates / "navi.htm", templates / "NAVI.HTM");
+  folder_.Write("templates/Regist.GIF", "GIF89a");
+  ProgramResult run = Run(fillAndOk, {"--verbose"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> warnings;
+  for (const std::string& line : LinesOf(run.err))
+    if (line.rfind("searchreg-host: ", 0) == 0) warnings.push_back(line);
+  auto warning = [&](const char* found, const char* needed) {
+    return "searchreg-host: warning: " + (templates / found).string() + " is not taken for " + needed +
+           ": the plug-in asks for that name in its letter case";
+  };
+  EXPECT_EQ(warnings, (std::vector<std::string>{warning("Index.htm", "index.htm"), warning("NAVI.HTM", "navi.htm"),
+                                                warning("Regist.GIF", "regist.gif")}));
+  // Names stay matched exactly: no start page and no summary, as a browser would not find them either.
+  EXPECT_EQ(run.out, "end\t1\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out/navi.htm"));
 }
 
 }  // namespace

@@ -326,7 +326,8 @@ class DefinitionChecker {
 void ReportComplaint(const std::string& path, const Complaint& complaint, Report& report) {
   Place place{path, complaint.line, complaint.column};
   const std::string& message = complaint.message;
-  if (message.rfind("bare & kept", 0) == 0) {
+  // What the parser kept or read the way a browser would works, if not as XML asks.
+  if (message.rfind("bare & kept", 0) == 0 || message.find(" read as HTML reads it") != std::string::npos) {
     report.Add(place, Severity::warning, message);
   } else if (message.rfind("Entity '", 0) == 0 && message.find("not defined") != std::string::npos) {
     report.Add(place, Severity::error,

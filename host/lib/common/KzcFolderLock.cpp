@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,12 +39,23 @@ void RemoveStaleTemporaries(int folder) {
 
 CKzcFolderLock::CKzcFolderLock() : m_fd(-1) {}
 
-CKzcFolderLock::~CKzcFolderLock() {
+CKzcFolderLock::~CKzcFolderLock() { Unlock(); }
+
+void CKzcFolderLock::Unlock() {
   if (m_fd >= 0) close(m_fd);  // closing releases the lock
+  m_fd = -1;
 }
 
 BOOL CKzcFolderLock::Lock(LPCTSTR folder) {
   std::string path = standin::NativePath(folder);
+  // Made only now, so that a run that publishes nothing leaves no folder behind.
+  std::error_code notMade;
+  std::filesystem::create_directories(path, notMade);
+  if (notMade) {
+    host::ReportPublishingFailure("cannot create the output folder " + path + ": " + notMade.message() +
+                                  ", nothing was published");
+    return FALSE;
+  }
   m_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder that cannot be opened cannot be written either: the writes
   // that follow fail and are reported one by one.

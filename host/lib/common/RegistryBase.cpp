@@ -35,27 +35,6 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
-// The kept reading statement, reset once read so that it holds no snapshot
-// of the store.
-class Reading {
- public:
-  Reading() : statement_(host::ValueReader()) {}
-  ~Reading() { sqlite3_reset(statement_); }
-  Reading(const Reading&) = delete;
-  Reading& operator=(const Reading&) = delete;
-
-  // The value stored under key and name; false when none is.
-  bool Find(const std::string& key, const std::string& name, std::string& value) {
-    if (!Bind(statement_, 1, key) || !Bind(statement_, 2, name) || sqlite3_step(statement_) != SQLITE_ROW) return false;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, 0));
-    value.assign(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(statement_, 0)));
-    return true;
-  }
-
- private:
-  sqlite3_stmt* statement_;
-};
-
 std::string Utf8(LPCTSTR text) { return standin::EncodeUtf8(text == nullptr ? L"" : text); }
 
 }  // namespace
@@ -77,9 +56,15 @@ CString CRegistryBase::GetValueString(LPCTSTR name, LPCTSTR defaultValue, int) {
   std::string wanted = Utf8(name);
   for (auto written = pending_.rbegin(); written != pending_.rend(); ++written)
     if (standin::EqualNoCaseUtf8(written->first, wanted)) return standin::DecodeUtf8(written->second).c_str();
-  Reading reading;
   std::string value;
-  return reading.Find(key_, wanted, value) ? CString(standin::DecodeUtf8(value).c_str()) : CString(defaultValue);
+  if (!host::ReadValue(key_, wanted, value)) return defaultValue;
+  // The dialog's texts end at a NUL: such a value would come back cut.
+  if (value.find('\0') != std::string::npos) {
+    host::ReportWarning("the remembered value of " + wanted + " in " + host::RegistryFile() +
+                        " holds a NUL character and was not used");
+    return defaultValue;
+  }
+  return standin::DecodeUtf8(value).c_str();
 }
 
 void CRegistryBase::SetValueString(LPCTSTR name, LPCTSTR value) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include <standin/lettercase.h>
 #include <standin/text.h>
@@ -133,21 +134,34 @@ bool CreateFile(const std::string& file, std::string& error) {
   return false;
 }
 
-// The run's read connection and its statement: opening the store and
-// preparing the statement for every value read cost many times the read.
+// Where a value lies in the reader's table: its key and name by the case rule.
+std::string Place(std::string_view key, std::string_view name) {
+  std::string folded = standin::UpperCaseUtf8(key);
+  return std::to_string(folded.size()) + ':' + folded + standin::UpperCaseUtf8(name);
+}
+
+// The run's reads come from one pass over the store, whatever wrote it: a
+// store not in the case rule's order (another program's, an earlier
+// version's) cannot be searched, and a scan a value made a dialog of many
+// rows quadratic. The pass is made again once another connection has
+// committed (the data version moves) or the file at the path is another.
 struct Reader {
   ~Reader() { Close(); }
   void Close() {
-    sqlite3_finalize(select);
-    select = nullptr;
+    sqlite3_finalize(version);
+    version = nullptr;
     sqlite3_close_v2(db);
     db = nullptr;
     file.clear();
+    values.clear();
+    seen = -1;
   }
 
   std::string file;
   sqlite3* db = nullptr;
-  sqlite3_stmt* select = nullptr;
+  sqlite3_stmt* version = nullptr;
+  sqlite3_int64 seen = -1;  // the data version the values were read at
+  std::unordered_map<std::string, std::string> values;
 };
 
 Reader& KeptReader() {
@@ -162,19 +176,58 @@ bool StillThere(sqlite3* db) {
   return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved == 0;
 }
 
-// Past the index of a store not written since names fold by the case rule,
-// which may keep it in SQLite's own NOCASE order. Of names that fold to one
-// there, the row made last counts, as the store's rewrite keeps it. A store
-// in the rule's order is searched: one scan a row would make a dialog of
-// many rows quadratic. A store is put in that order only by a write, before
-// which the reader is closed.
-sqlite3_stmt* PrepareRead(sqlite3* db) {
-  const char* sql = InCaseRuleOrder(db) ? "SELECT value FROM registry WHERE key = ?1 AND name = ?2"
-                                        : "SELECT value FROM registry NOT INDEXED WHERE key = ?1 AND name = ?2 "
-                                          "ORDER BY rowid DESC LIMIT 1";
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
-  return select;
+sqlite3_int64 DataVersion(sqlite3_stmt* version) {
+  sqlite3_int64 number = sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int64(version, 0) : -1;
+  sqlite3_reset(version);
+  return number;
+}
+
+std::string_view Column(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return {text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+// Every row, in the order made: of names that fold to one (in a store not
+// written since names fold by the case rule), the row made last counts, as
+// the store's rewrite keeps it.
+bool ReadAll(Reader& reader) {
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(reader.db, "SELECT key, name, value FROM registry NOT INDEXED ORDER BY rowid", -1, &rows,
+                         nullptr) != SQLITE_OK)
+    return false;
+  reader.values.clear();
+  int status;
+  while ((status = sqlite3_step(rows)) == SQLITE_ROW)
+    reader.values.insert_or_assign(Place(Column(rows, 0), Column(rows, 1)), std::string(Column(rows, 2)));
+  sqlite3_finalize(rows);
+  if (status != SQLITE_DONE) reader.values.clear();
+  return status == SQLITE_DONE;
+}
+
+// The reader, its values as the store holds them now; nullptr when nothing
+// stored can be read, and the reads give the defaults.
+Reader* CurrentReader() {
+  std::string file = RegistryFile();
+  std::error_code notThere;
+  Reader& reader = KeptReader();
+  if (!RegistryFileRefusal(file).empty() || !std::filesystem::exists(file, notThere)) {
+    reader.Close();
+    return nullptr;
+  }
+  if (reader.db != nullptr && (reader.file != file || !StillThere(reader.db))) reader.Close();
+  if (reader.db == nullptr) {
+    std::string unreadable;
+    reader.db = Open(file, SQLITE_OPEN_READONLY, unreadable);
+    if (reader.db == nullptr || sqlite3_prepare_v3(reader.db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
+                                                   &reader.version, nullptr) != SQLITE_OK) {
+      reader.Close();
+      return nullptr;
+    }
+    reader.file = file;
+  }
+  sqlite3_int64 now = DataVersion(reader.version);
+  if (now < 0 || now != reader.seen) reader.seen = ReadAll(reader) ? now : -1;
+  return reader.seen < 0 ? nullptr : &reader;
 }
 
 }  // namespace
@@ -193,26 +246,13 @@ std::string RegistryFileRefusal(const std::string& file) {
   return lstat(file.c_str(), &status) != 0 || S_ISREG(status.st_mode) ? "" : refusal;
 }
 
-sqlite3_stmt* ValueReader() {
-  std::string file = RegistryFile();
-  std::error_code notThere;
-  Reader& reader = KeptReader();
-  if (!RegistryFileRefusal(file).empty() || !std::filesystem::exists(file, notThere)) {
-    reader.Close();
-    return nullptr;
-  }
-  if (reader.db != nullptr && (reader.file != file || !StillThere(reader.db))) reader.Close();
-  if (reader.db == nullptr) {
-    std::string unreadable;
-    reader.db = Open(file, SQLITE_OPEN_READONLY, unreadable);
-    if (reader.db != nullptr) reader.select = PrepareRead(reader.db);
-    if (reader.select == nullptr) {
-      reader.Close();
-      return nullptr;
-    }
-    reader.file = file;
-  }
-  return reader.select;
+bool ReadValue(const std::string& key, const std::string& name, std::string& value) {
+  Reader* reader = CurrentReader();
+  if (reader == nullptr) return false;
+  auto found = reader->values.find(Place(key, name));
+  if (found == reader->values.end()) return false;
+  value = found->second;
+  return true;
 }
 
 void ForgetValueReader() { KeptReader().Close(); }

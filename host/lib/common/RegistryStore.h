@@ -7,7 +7,6 @@
 #include <HostApi.h>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace host {
 
@@ -18,11 +17,10 @@ HOST_API std::string RegistryFile();
 // file (through links) or nothing yet. Opening a FIFO would block the run.
 HOST_API std::string RegistryFileRefusal(const std::string& file);
 
-// The statement reading one value (?1 the key, ?2 the name), on a
-// connection kept for the run's reads and opened again when the store's
-// file changes; nullptr when nothing stored can be read, and the reads give
-// the defaults. Reset it after each read, so that it keeps no snapshot.
-sqlite3_stmt* ValueReader();
+// The value stored under key and name, which compare by the case rule;
+// false when none is, or nothing stored can be read (the reads then give the
+// defaults). The values are read in one pass, again once the store changed.
+bool ReadValue(const std::string& key, const std::string& name, std::string& value);
 
 // Closes the kept reader, so that a writing connection is the store's last
 // and its close checkpoints the store, as a run without reads leaves it.

@@ -35,7 +35,23 @@ bool IsVoidElement(std::string_view htmlName) {
 
 std::string_view TagOf(const Node& node) { return static_cast<const Element&>(node).tagNameUtf8(); }
 
-bool IsRawTextElement(std::string_view htmlName) { return IsNamed(htmlName, "SCRIPT") || IsNamed(htmlName, "STYLE"); }
+// Elements whose content browsers read as text, ending only at their own
+// end tag.
+bool IsRawTextElement(std::string_view htmlName) {
+  static constexpr std::array<std::string_view, 7> raw = {"SCRIPT",  "STYLE",    "XMP",      "IFRAME",
+                                                          "NOEMBED", "NOFRAMES", "PLAINTEXT"};
+  return std::any_of(raw.begin(), raw.end(), [&](std::string_view r) { return IsNamed(htmlName, r); });
+}
+
+// Elements whose content browsers read as text in which references count.
+bool IsTextOnlyElement(std::string_view htmlName) {
+  return IsNamed(htmlName, "TITLE") || IsNamed(htmlName, "TEXTAREA");
+}
+
+// A PLAINTEXT start tag makes the rest of the page its text, whatever
+// follows it (a summary table too): it is written as XMP, which browsers
+// show alike and end at its end tag.
+std::string_view WrittenTag(std::string_view htmlName) { return IsNamed(htmlName, "PLAINTEXT") ? "XMP" : htmlName; }
 
 // The UTF-8 bytes of a piece of markup. Markup is written in many short
 // runs, for each of which std::string's append would be a call of its own.
@@ -145,8 +161,10 @@ void Put(Bytes& out, std::string_view utf8) {
 }
 
 // What a character is written as, null when as itself. Only ASCII is
-// escaped, so UTF-8 is escaped a byte at a time.
-const wchar_t* EscapeOf(wchar_t c, bool attribute) {
+// escaped, so UTF-8 is escaped a byte at a time. An XML reader makes a
+// space of a line end or tab in an attribute value, and a line feed of a
+// carriage return anywhere: those are written as references.
+const wchar_t* EscapeOf(wchar_t c, bool attribute, bool xml) {
   if (c > L'>') return nullptr;  // most text, and every character escaped is below
   switch (c) {
     case L'&': return L"&amp;";
@@ -154,15 +172,19 @@ const wchar_t* EscapeOf(wchar_t c, bool attribute) {
     case L'>': return L"&gt;";
     case L'"': return attribute ? L"&quot;" : nullptr;
     case L'\0': return L"\xFFFD";  // the encoder's output ends at a zero
+    case L'\r': return xml ? L"&#xD;" : nullptr;
+    case L'\n': return xml && attribute ? L"&#xA;" : nullptr;
+    case L'\t': return xml && attribute ? L"&#x9;" : nullptr;
     default: return nullptr;
   }
 }
 
 template <class Char, class Out>
-void Escape(std::basic_string_view<Char> text, bool attribute, Out& out) {
+void Escape(std::basic_string_view<Char> text, bool attribute, bool xml, Out& out) {
   size_t plain = 0;  // where the run of characters written as they are starts
   for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t* escape = EscapeOf(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Char>>(text[i])), attribute);
+    const wchar_t* escape =
+        EscapeOf(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Char>>(text[i])), attribute, xml);
     if (escape == nullptr) continue;
     Put(out, text.substr(plain, i - plain));
     Put(out, std::wstring_view(escape));
@@ -230,7 +252,7 @@ class Writer {
     if (node.getNodeType() != Node::ELEMENT_NODE || (html_ && !IsHtmlName(TagOf(node)))) return;
     if (node.getFirstChild() == nullptr && (html_ ? IsVoidElement(TagOf(node)) : true)) return;
     PutAscii(out_, "</");
-    Put(out_, TagOf(node));
+    Put(out_, html_ ? WrittenTag(TagOf(node)) : TagOf(node));
     PutAscii(out_, ">");
   }
 
@@ -239,12 +261,12 @@ class Writer {
     bool empty = element.getFirstChild() == nullptr;
     if (html_ && !IsHtmlName(element.tagNameUtf8())) return !empty;
     PutAscii(out_, "<");
-    Put(out_, element.tagNameUtf8());
+    Put(out_, html_ ? WrittenTag(element.tagNameUtf8()) : element.tagNameUtf8());
     for (const auto& [name, value] : element.attributes()) {
       PutAscii(out_, " ");
       Put(out_, name);
       PutAscii(out_, "=\"");
-      Escape(value, true, out_);
+      Escape(value, true, !html_, out_);
       PutAscii(out_, "\"");
     }
     PutAscii(out_, empty && !html_ ? "/>" : ">");
@@ -252,10 +274,23 @@ class Writer {
       WriteRawText(element);
       return false;
     }
+    if (html_ && !empty && IsTextOnlyElement(element.tagNameUtf8())) {
+      Escape(std::wstring_view(TextOf(element)), false, false, out_);
+      return false;
+    }
     return !empty;
   }
 
-  void WriteText(const Text& text) { Escape(text.dataUtf8(), false, out_); }
+  void WriteText(const Text& text) { Escape(text.dataUtf8(), false, !html_, out_); }
+
+  // The text of the element's descendants, in order: what HTML reads of an
+  // element whose content is text (recovery can put elements in it).
+  static std::wstring TextOf(const Element& element) {
+    std::wstring data;
+    for (const Node* node = element.getFirstChild(); node != nullptr; node = dom::NextInOrder(node, &element))
+      if (node->getNodeType() == Node::TEXT_NODE) data += static_cast<const Text*>(node)->getTextData();
+    return data;
+  }
 
   // Script and style content is raw text in HTML: escaping it would change
   // the script. HTML reads tags there as text, so the element is written as
@@ -264,11 +299,9 @@ class Writer {
   // and libxml2's HTML parser reads raw text that starts with "</" as an end
   // tag, whatever its name.
   void WriteRawText(const Element& element) {
-    std::wstring data;
-    for (const Node* node = element.getFirstChild(); node != nullptr; node = dom::NextInOrder(node, &element))
-      if (node->getNodeType() == Node::TEXT_NODE) data += static_cast<const Text*>(node)->getTextData();
-    if (data.starts_with(L"</") || HoldsEndTag(data, element.getNodeName())) {
-      Escape(std::wstring_view(data), false, out_);
+    std::wstring data = TextOf(element);
+    if (data.starts_with(L"</") || HoldsEndTag(data, standin::DecodeUtf8(WrittenTag(element.tagNameUtf8())))) {
+      Escape(std::wstring_view(data), false, false, out_);
       return;
     }
     std::replace(data.begin(), data.end(), L'\0', L'\xFFFD');

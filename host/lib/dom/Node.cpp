@@ -22,6 +22,8 @@ Node* Node::appendChild(Node* child) { return insertBefore(child, nullptr); }
 
 Node* Node::insertBefore(Node* child, Node* before) {
   if (child == nullptr || child == before || (before != nullptr && before->parent_ != this)) return nullptr;
+  // A node stays in the document that made it, which frees it.
+  if (child->owner_ != owner_) return nullptr;
   // A node cannot become its own descendant; only one with children can
   // have this below it.
   if (child == this) return nullptr;

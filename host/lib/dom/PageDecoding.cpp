@@ -6,7 +6,16 @@
 
 #include <standin/text.h>
 
+#include "Windows1252.h"
+
 namespace {
+
+struct EncodingLabel {
+  std::string_view label;
+  std::string_view encoding;
+};
+
+#include "encoding_labels.inc"
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -68,15 +77,75 @@ std::string LowerName(std::string name) {
   return name;
 }
 
-// The iconv name to read a declared charset with. A page that declares
-// UTF-16 in ASCII is not UTF-16; one that declares Shift_JIS is written, as
-// browsers read it, in Windows' variant, whose 0x5C is a backslash.
-std::string DecoderFor(const std::string& declared) {
-  std::string name = LowerName(declared);
-  if (name.rfind("utf-16", 0) == 0 || name.rfind("utf-32", 0) == 0) return "UTF-8";
-  for (const char* shiftJis : {"shift_jis", "shift-jis", "sjis", "x-sjis", "ms_kanji", "csshiftjis"})
-    if (name == shiftJis) return "CP932";
-  return declared;
+// The encoding the Encoding Standard names by a label, as browsers look it
+// up; empty for a label it does not list (utf-7, EBCDIC, UCS-4), which is
+// not to be read: a page read in a charset browsers do not know could hold
+// markup where they show text.
+std::string_view EncodingOf(const std::string& label) {
+  std::string lower = LowerName(label);
+  const auto* end = std::end(encodingLabels);
+  const auto* found =
+      std::lower_bound(std::begin(encodingLabels), end, lower,
+                       [](const EncodingLabel& entry, const std::string& l) { return entry.label < l; });
+  return found != end && found->label == lower ? found->encoding : std::string_view();
+}
+
+// The iconv name of an encoding, where it is not the encoding's own. A
+// page that declares UTF-16 in ASCII is not UTF-16; one that declares
+// Shift_JIS is written, as browsers read it, in Windows' variant, whose
+// 0x5C is a backslash; the standard reads GBK as gb18030, Big5 with the
+// Hong Kong additions and EUC-KR as Windows' Korean code page.
+std::string IconvNameOf(std::string_view encoding) {
+  static constexpr std::pair<std::string_view, std::string_view> names[] = {{"IBM866", "CP866"},
+                                                                            {"windows-874", "CP874"},
+                                                                            {"GBK", "GB18030"},
+                                                                            {"Big5", "BIG5-HKSCS"},
+                                                                            {"Shift_JIS", "CP932"},
+                                                                            {"EUC-KR", "CP949"},
+                                                                            {"UTF-16BE", "UTF-8"},
+                                                                            {"UTF-16LE", "UTF-8"},
+                                                                            {"ISO-8859-8-I", "ISO-8859-8"},
+                                                                            {"x-mac-cyrillic", "MAC-CYRILLIC"}};
+  for (const auto& [name, iconvName] : names)
+    if (name == encoding) return std::string(iconvName);
+  return std::string(encoding);
+}
+
+std::wstring ReadWindows1252(std::string_view page) {
+  std::wstring text(page.size(), L'\0');
+  for (size_t i = 0; i < page.size(); ++i)
+    text[i] = static_cast<wchar_t>(dom::FromWindows1252(static_cast<unsigned char>(page[i])));
+  return text;
+}
+
+// Reads a page in the encoding it declares: false when there is none to
+// read it in.
+bool ReadDeclared(std::string_view encoding, std::string_view page, std::wstring& text) {
+  if (encoding.empty()) return false;
+  // Encodings whose escapes could hide markup from a browser: it reads the
+  // whole page as one replacement character, and so is it read here.
+  if (encoding == "replacement") {
+    text = page.empty() ? L"" : L"\xFFFD";
+    return true;
+  }
+  // x-user-defined declared by a page means windows-1252 to browsers.
+  if (encoding == "windows-1252" || encoding == "x-user-defined") {
+    text = ReadWindows1252(page);
+    return true;
+  }
+  return standin::DecodeCharset(IconvNameOf(encoding).c_str(), page, text);
+}
+
+// Whether the decoder read every byte of the page: each U+FFFD of the text
+// is one the page holds, written in the code page.
+bool ReadWhole(std::string_view page, const std::wstring& text) {
+  auto replaced = static_cast<size_t>(std::count(text.begin(), text.end(), L'\xFFFD'));
+  if (replaced == 0) return true;
+  std::string held;
+  if (!standin::EncodeAnsiChar(L'\xFFFD', held)) return false;
+  size_t found = 0;
+  for (size_t at = page.find(held); at != std::string_view::npos; at = page.find(held, at + held.size())) ++found;
+  return found == replaced;
 }
 
 }  // namespace
@@ -99,8 +168,10 @@ const wchar_t* CodeConv::Import(const char* bytes, int length) {
     return text_.c_str();
   }
   page = page.substr(0, page.find('\0'));
-  std::string declared = DeclaredCharset(page);
-  if (declared.empty() || !standin::DecodeCharset(DecoderFor(declared).c_str(), page, text_))
-    text_ = standin::DecodeAnsi(page);
+  if (ReadDeclared(EncodingOf(DeclaredCharset(page)), page, text_)) return text_.c_str();
+  // Undeclared, a page is the code page's, unless its bytes are not: then
+  // it is windows-1252's, as browsers read such a page.
+  text_ = standin::DecodeAnsi(page);
+  if (!ReadWhole(page, text_)) text_ = ReadWindows1252(page);
   return text_.c_str();
 }

@@ -10,7 +10,8 @@
 // debug output with its line and column.
 #include "Parser.h"
 
-#include "BareAmpersands.h"
+#include "HtmlSource.h"
+#include "XmlReferences.h"
 
 #include <algorithm>
 #include <exception>
@@ -37,10 +38,18 @@ xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPt
 
 void IgnoreMessage(void*, const char*, ...) {}
 
-// userData names the parser: "xml" or "html".
+// Where the parser's complaints go while it reads a text: named by the
+// parser, "xml" or "html", at the author's line and column.
+struct Complaints {
+  const char* parser;
+  ColumnShifts shifts;
+};
+
 void ReportLibxmlMessage(void* userData, xmlErrorPtr error) {
-  if (error != nullptr && error->message != nullptr)
-    ReportParserMessage(static_cast<const char*>(userData), error->line, error->int2, error->message);
+  if (error == nullptr || error->message == nullptr) return;
+  const auto& complaints = *static_cast<const Complaints*>(userData);
+  ReportParserMessage(complaints.parser, error->line, complaints.shifts.AuthorColumn(error->line, error->int2),
+                      error->message);
 }
 
 void SetUpLibxml() {
@@ -159,11 +168,21 @@ Element* CopyNode(Document& document, Node& parent, xmlNode* source, AttributeCo
 // values are views into libxml2's buffers, copied once, into the element.
 class XmlBuilder {
  public:
-  XmlBuilder(Document& document, Node& parent) : document_(document), open_{&parent} {}
+  // Entity references may make a small text hold a great deal: what the
+  // document holds is bounded by its text's size, as later libxml2 bounds
+  // what its references add. The document never holds more than its text
+  // but through references.
+  static constexpr size_t amplification = 5;
+  static constexpr size_t allowance = 1 << 20;
 
-  void StartElement(const xmlChar* localName, const xmlChar* prefix, int count, const xmlChar** attributes) {
+  XmlBuilder(Document& document, Node& parent, size_t textSize, const ColumnShifts& shifts)
+      : document_(document), open_{&parent}, budget_(amplification * textSize + allowance), shifts_(shifts) {}
+
+  void StartElement(const xmlChar* localName, const xmlChar* prefix, int namespaceCount, const xmlChar** namespaces,
+                    int count, const xmlChar** attributes) {
     Element* element = document_.createElementUtf8(QualifiedName(elementName_, prefix, localName));
-    SetAttributes(*element, count, attributes);
+    Spend(elementName_.size() + View(localName).size());
+    SetAttributes(*element, namespaceCount, namespaces, count, attributes);
     open_.back()->appendChild(element);
     open_.push_back(element);
   }
@@ -183,14 +202,19 @@ class XmlBuilder {
     if (open_.size() > open) open_.resize(open);
   }
 
-  void ReadBy(const xmlParserCtxt* parser) { documentContext_ = parser; }
+  void ReadBy(xmlParserCtxtPtr parser) { documentContext_ = parser; }
 
   void Characters(std::string_view text) {
     // Text outside the document element is not part of the document.
-    if (open_.size() > 1) AppendText(document_, *open_.back(), text);
+    if (open_.size() <= 1) return;
+    Spend(text.size());
+    AppendText(document_, *open_.back(), text);
   }
 
-  void Add(Node* node) { open_.back()->appendChild(node); }
+  void Add(Node* node, size_t size) {
+    Spend(size);
+    open_.back()->appendChild(node);
+  }
 
   Document& document() { return document_; }
 
@@ -198,12 +222,16 @@ class XmlBuilder {
   // stopped, and it is thrown again once libxml2 has returned.
   template <class Step>
   void Guarded(xmlParserCtxtPtr context, Step step) {
-    if (failure_) return;
+    if (failure_ || overspent_) return;
     try {
       step();
     } catch (...) {
       failure_ = std::current_exception();
       xmlStopParser(context);
+    }
+    if (overspent_) {
+      xmlStopParser(context);
+      if (context != documentContext_) xmlStopParser(documentContext_);
     }
   }
 
@@ -211,24 +239,54 @@ class XmlBuilder {
     if (failure_) std::rethrow_exception(failure_);
   }
 
+  // Past its bound the document keeps nothing of what the text holds.
+  bool Overspent() const { return overspent_; }
+
  private:
-  // Attributes come as five pointers each: name, prefix, namespace, value
-  // and the value's end.
-  void SetAttributes(Element& element, int count, const xmlChar** attributes) {
-    if (count == 0) return;
+  void Spend(size_t bytes) {
+    spent_ += bytes;
+    if (spent_ <= budget_ || overspent_) return;
+    overspent_ = true;
+    const xmlParserInput* input = documentContext_ != nullptr ? documentContext_->input : nullptr;
+    int line = input != nullptr ? input->line : 0;
+    ReportParserMessage("xml", line, shifts_.AuthorColumn(line, input != nullptr ? input->col : 0),
+                        "entity references expand the document past " + std::to_string(budget_) + " bytes (" +
+                            std::to_string(amplification) + " times its size and 1 MB): nothing of it is read");
+  }
+
+  // Namespace declarations come as two pointers each, prefix and name;
+  // attributes as five: name, prefix, namespace, value and the value's end.
+  void SetAttributes(Element& element, int namespaceCount, const xmlChar** namespaces, int count,
+                     const xmlChar** attributes) {
+    if (namespaceCount == 0 && count == 0) return;
     list_.clear();
-    if (attributeNames_.size() < static_cast<size_t>(count)) attributeNames_.resize(static_cast<size_t>(count));
+    auto names = static_cast<size_t>(namespaceCount + count);
+    if (attributeNames_.size() < names) attributeNames_.resize(names);
+    size_t spent = 0;
+    for (int i = 0; i < namespaceCount; ++i, namespaces += 2) {
+      std::string& name = attributeNames_[static_cast<size_t>(i)];
+      name.assign("xmlns");
+      if (namespaces[0] != nullptr) name.append(":").append(View(namespaces[0]));
+      list_.emplace_back(name, View(namespaces[1]));
+    }
     for (int i = 0; i < count; ++i, attributes += 5) {
       std::string_view value(reinterpret_cast<const char*>(attributes[3]),
                              static_cast<size_t>(attributes[4] - attributes[3]));
-      list_.emplace_back(QualifiedName(attributeNames_[static_cast<size_t>(i)], attributes[1], attributes[0]), value);
+      std::string& room = attributeNames_[static_cast<size_t>(namespaceCount + i)];
+      list_.emplace_back(QualifiedName(room, attributes[1], attributes[0]), value);
     }
+    for (const auto& [name, value] : list_) spent += name.size() + value.size();
+    Spend(spent);
     element.setAttributesUtf8(list_);
   }
 
   Document& document_;
   std::vector<Node*> open_;  // the parent, then each element not yet ended
-  const xmlParserCtxt* documentContext_ = nullptr;
+  xmlParserCtxtPtr documentContext_ = nullptr;
+  size_t budget_;
+  const ColumnShifts& shifts_;
+  size_t spent_ = 0;
+  bool overspent_ = false;
   std::vector<Element::Attribute> list_;
   std::string elementName_;
   std::vector<std::string> attributeNames_;
@@ -247,11 +305,12 @@ void Build(void* context, Step step) {
     });
 }
 
-void StartElementFound(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
-                       const xmlChar**, int count, int defaulted, const xmlChar** attributes) {
+void StartElementFound(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
+                       int namespaceCount, const xmlChar** namespaces, int count, int defaulted,
+                       const xmlChar** attributes) {
   // Defaults from the document type are not the element's own.
   Build(context, [&](XmlBuilder& builder, xmlParserCtxt&) {
-    builder.StartElement(localName, prefix, count - defaulted, attributes);
+    builder.StartElement(localName, prefix, namespaceCount, namespaces, count - defaulted, attributes);
   });
 }
 
@@ -268,13 +327,15 @@ void CharactersFound(void* context, const xmlChar* text, int length) {
 // Comments and processing instructions inside the document type are not nodes of the document.
 void CommentFound(void* context, const xmlChar* text) {
   Build(context, [&](XmlBuilder& builder, xmlParserCtxt& parser) {
-    if (parser.inSubset == 0) builder.Add(builder.document().createComment(Wide(text)));
+    if (parser.inSubset == 0) builder.Add(builder.document().createComment(Wide(text)), View(text).size());
   });
 }
 
 void ProcessingInstructionFound(void* context, const xmlChar* target, const xmlChar* data) {
   Build(context, [&](XmlBuilder& builder, xmlParserCtxt& parser) {
-    if (parser.inSubset == 0) builder.Add(builder.document().createProcessingInstruction(Wide(target), Wide(data)));
+    if (parser.inSubset == 0)
+      builder.Add(builder.document().createProcessingInstruction(Wide(target), Wide(data)),
+                  View(target).size() + View(data).size());
   });
 }
 
@@ -282,7 +343,8 @@ void ProcessingInstructionFound(void* context, const xmlChar* target, const xmlC
 void DocumentTypeFound(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
   xmlSAX2InternalSubset(context, name, publicId, systemId);
   Build(context, [&](XmlBuilder& builder, xmlParserCtxt&) {
-    builder.Add(builder.document().createDocumentType(Wide(name), Wide(publicId), Wide(systemId)));
+    builder.Add(builder.document().createDocumentType(Wide(name), Wide(publicId), Wide(systemId)),
+                View(name).size() + View(publicId).size() + View(systemId).size());
   });
 }
 
@@ -374,21 +436,111 @@ void CopyHtmlTree(Document& document, Node& parent, xmlDoc* parsed) {
   }
 }
 
-void ParseHtml(Document& document, Node& parent, std::string_view html) {
-  xmlDoc* parsed = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", htmlOptions);
-  if (parsed == nullptr) return;
-  CopyHtmlTree(document, parent, parsed);
-  xmlFreeDoc(parsed);
+bool IsElementNamed(const Node* node, std::string_view upperName) {
+  return node->getNodeType() == Node::ELEMENT_NODE && static_cast<const Element*>(node)->tagNameUtf8() == upperName;
 }
 
-void ParseXml(Document& document, Node& parent, std::string_view utf8) {
-  // Without an ampersand there is nothing to escape, and no copy to make.
-  std::string escaped = utf8.find('&') == std::string_view::npos ? std::string() : EscapeBareAmpersands(utf8);
-  std::string_view xml = escaped.empty() ? utf8 : escaped;
+// The elements a page's markup may open again after its end, whose tags
+// browsers then pass over.
+bool IsPageElement(const Node* node) {
+  return IsElementNamed(node, "HTML") || IsElementNamed(node, "HEAD") || IsElementNamed(node, "BODY");
+}
+
+// Makes node the last child of parent; text after text joins it.
+void Append(Node& parent, Node* node) {
+  auto* last = dynamic_cast<Text*>(parent.getLastChild());
+  auto* text = dynamic_cast<Text*>(node);
+  if (last == nullptr || text == nullptr) {
+    parent.appendChild(node);
+    return;
+  }
+  last->appendUtf8(text->dataUtf8());
+  node->getParentNode()->removeChild(node);
+}
+
+// Moves the siblings that follow after to the end of body, in their order;
+// the page elements among them give up their children in their place.
+// Comments may stay where they are, as browsers keep a comment after the
+// page's end.
+void MoveToBodyEnd(Node& after, Element& body, bool commentsStay) {
+  Node& container = *after.getParentNode();
+  for (Node* next = after.getNextSibling(); next != nullptr;) {
+    if (commentsStay && next->getNodeType() == Node::COMMENT_NODE) {
+      next = next->getNextSibling();
+    } else if (IsPageElement(next)) {
+      Node* first = next->getFirstChild();
+      while (Node* child = next->getFirstChild()) container.insertBefore(child, next);
+      Node* following = first != nullptr ? first : next->getNextSibling();
+      container.removeChild(next);
+      next = following;
+    } else {
+      Node* following = next->getNextSibling();
+      Append(body, next);
+      next = following;
+    }
+  }
+}
+
+// libxml2 keeps what follows BODY, or the page's end, after BODY (in a
+// second HTML element when the page opened one again); browsers put it at
+// the end of BODY, where a summary appended to BODY comes after it.
+void MoveFollowersIntoBody(Node& top) {
+  Node* html = top.getFirstChild();
+  while (html != nullptr && !IsElementNamed(html, "HTML")) html = html->getNextSibling();
+  if (html == nullptr) return;
+  Node* body = html->getFirstChild();
+  while (body != nullptr && !IsElementNamed(body, "BODY")) body = body->getNextSibling();
+  if (body == nullptr) return;
+  MoveToBodyEnd(*body, static_cast<Element&>(*body), false);
+  MoveToBodyEnd(*html, static_cast<Element&>(*body), true);
+}
+
+void ParseHtml(Document& document, Node& top, std::string_view html) {
+  std::string read = AsBrowsersRead(html);
+  std::string_view text = read.empty() ? html : std::string_view(read);
+  if (text.size() > static_cast<size_t>(INT_MAX)) return;
+  xmlDoc* parsed = htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", htmlOptions);
+  if (parsed == nullptr) return;
+  CopyHtmlTree(document, top, parsed);
+  xmlFreeDoc(parsed);
+  MoveFollowersIntoBody(top);
+}
+
+// A fragment's nodes are read inside an element of this name, which is
+// not kept: a document may have a single top-level element only.
+const std::string_view fragmentRoot = "searchreg-fragment";
+
+void ParseXml(Document& document, Node& parent, std::string_view utf8, bool fragment, ColumnShifts& shifts) {
+  std::string prefix = fragment ? "<" + std::string(fragmentRoot) + ">" : std::string();
+  // Without an ampersand there is nothing to mend, and no copy to make.
+  std::string mended =
+      utf8.find('&') == std::string_view::npos && prefix.empty() ? std::string() : MendReferences(utf8, prefix, shifts);
+  if (fragment) mended.append("</").append(fragmentRoot).append(">");
+  std::string_view xml = mended.empty() ? utf8 : std::string_view(mended);
   if (xml.size() > static_cast<size_t>(INT_MAX)) return;
-  XmlBuilder builder(document, parent);
+  Node* lastBefore = parent.getLastChild();
+  XmlBuilder builder(document, parent, utf8.size(), shifts);
   ReadXml(xml, builder);
   builder.ThrowAnyFailure();
+  if (builder.Overspent())
+    while (Node* added = lastBefore != nullptr ? lastBefore->getNextSibling() : parent.getFirstChild())
+      parent.removeChild(added);
+}
+
+// What a fragment read into holder adds to parent: for HTML what the
+// page's HEAD and BODY hold, without the elements the parser implied; for
+// XML every node below the fragment's root.
+void TakeFragment(Node& holder, Node& parent, bool html) {
+  while (Node* node = holder.getFirstChild()) {
+    if (html ? IsPageElement(node) : IsElementNamed(node, fragmentRoot)) {
+      while (Node* child = node->getFirstChild()) holder.insertBefore(child, node);
+      holder.removeChild(node);
+    } else if (node->getNodeType() == Node::DOCUMENT_TYPE_NODE) {
+      holder.removeChild(node);
+    } else {
+      Append(parent, node);
+    }
+  }
 }
 
 }  // namespace
@@ -397,19 +549,23 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
   SetUpLibxml();
   if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
   Node* lastBefore = parent.getLastChild();
+  bool fragment = &parent != &document;
+  // A fragment is read apart, then its nodes are taken below the parent.
+  Element* holder = fragment ? document.createElementUtf8(fragmentRoot) : nullptr;
+  Node& top = fragment ? *holder : parent;
   {
+    Complaints complaints{html ? "html" : "xml", {}};
     // The complaints' handler goes again however the parse ends.
     struct Reporting {
-      explicit Reporting(bool html) {
-        xmlSetStructuredErrorFunc(const_cast<char*>(html ? "html" : "xml"), ReportLibxmlMessage);
-      }
+      explicit Reporting(Complaints& complaints) { xmlSetStructuredErrorFunc(&complaints, ReportLibxmlMessage); }
       ~Reporting() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
-    } reporting(html);
+    } reporting(complaints);
     if (html)
-      ParseHtml(document, parent, utf8);
+      ParseHtml(document, top, utf8);
     else
-      ParseXml(document, parent, utf8);
+      ParseXml(document, top, utf8, fragment, complaints.shifts);
   }
+  if (fragment) TakeFragment(*holder, parent, html);
   int added = 0;
   for (Node* node = lastBefore != nullptr ? lastBefore->getNextSibling() : parent.getFirstChild(); node != nullptr;
        node = node->getNextSibling())

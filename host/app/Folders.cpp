@@ -1,0 +1,68 @@
+#include "Folders.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+#include <standin/lettercase.h>
+#include <standin/temporaryfiles.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the plug-in opens or links to in the template folder by name.
+const char* const namesThePluginNeeds[] = {"index.htm", "navi.htm", "regist.gif", "data"};
+
+// The folder as a path without a trailing separator, so that its parents
+// are its ancestors.
+fs::path WithoutTrailingSeparator(const fs::path& folder) {
+  std::string text = folder.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string FolderRefusal(const fs::path& folder, const std::string& shown) {
+  // The pages' temporary names must fit beside them.
+  std::string probe;
+  int probeFd = standin::CreateTemporaryBeside((folder / "index.htm").string(), probe);
+  if (probeFd < 0) return "cannot write to the output folder " + shown + ": " + std::strerror(errno);
+  close(probeFd);
+  unlink(probe.c_str());
+  return "";
+}
+
+}  // namespace
+
+std::string OutputFolderRefusal(const fs::path& folder, const std::string& shown) {
+  fs::path wanted = WithoutTrailingSeparator(folder);
+  std::error_code error;
+  if (fs::is_directory(wanted, error)) return FolderRefusal(wanted, shown);
+  auto cannotCreate = [&](int cause) {
+    return "cannot create the output folder " + shown + ": " + std::strerror(cause);
+  };
+  if ((wanted / ".searchreg-XXXXXX.tmp").string().size() >= PATH_MAX) return cannotCreate(ENAMETOOLONG);
+  for (const fs::path& part : wanted)
+    if (part.string().size() > NAME_MAX) return cannotCreate(ENAMETOOLONG);
+  fs::path existing = wanted;
+  while (!fs::exists(fs::symlink_status(existing, error))) existing = existing.parent_path();
+  if (!fs::is_directory(existing, error)) return cannotCreate(ENOTDIR);
+  if (access(existing.c_str(), W_OK | X_OK) != 0) return cannotCreate(errno);
+  return "";
+}
+
+std::vector<std::string> TemplateNamesInAnotherCase(const fs::path& folder) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const char* name : namesThePluginNeeds) {
+    if (fs::exists(fs::symlink_status(folder / name, error))) continue;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+      std::string other = entry.path().filename().string();
+      if (standin::EqualNoCaseUtf8(other, name))
+        found.push_back((folder / other).string() + " is not taken for " + name +
+                        ": the plug-in asks for that name in its letter case");
+    }
+  }
+  return found;
+}

@@ -1,0 +1,16 @@
+// What the host program checks of its two folders before the dialog, and
+// what it makes of them nothing: a run that ends in Cancel leaves no trace.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Why publishing could not make or write the output folder, empty when it
+// could; the folder is made only when publishing.
+std::string OutputFolderRefusal(const std::filesystem::path& folder, const std::string& shown);
+
+// The files and folders the plug-in asks the template folder for that are
+// there only in another letter case, said as the file found and the name
+// needed: names are matched exactly, as a browser on Linux would match them.
+std::vector<std::string> TemplateNamesInAnotherCase(const std::filesystem::path& folder);
