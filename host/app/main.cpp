@@ -159,7 +159,8 @@ int Run(const HostOptions& options) {
   std::FILE* script = nullptr;
   bool tty = options.ui == "tty" || (options.ui.empty() && options.script.empty() && isatty(STDIN_FILENO));
   if (tty) {
-    standin::UseTtyFrontEnd();
+    std::string terminalRefusal = standin::UseTtyFrontEnd();
+    if (!terminalRefusal.empty()) return Fail(terminalRefusal);
   } else {
     script = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
     if (script == nullptr) return Fail("cannot read the script " + options.script + ": " + std::strerror(errno));

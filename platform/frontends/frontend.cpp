@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include "frontend.h"
+#include "terminal.h"
 
 namespace standin {
 namespace {
@@ -22,7 +23,11 @@ FrontEnd& ActiveFrontEnd() {
 
 void UseScriptFrontEnd(std::FILE* input, std::FILE* output) { Active() = MakeScriptFrontEnd(input, output); }
 
-void UseTtyFrontEnd() { Active() = MakeTtyFrontEnd(); }
+std::string UseTtyFrontEnd() {
+  std::string refusal = TtyRefusal();
+  if (refusal.empty()) Active() = MakeTtyFrontEnd();
+  return refusal;
+}
 
 bool ScriptFailed() { return Active() && Active()->Failed(); }
 

@@ -28,7 +28,7 @@ void ScaleRows(std::vector<Rect>& cells, int rows, int available) {
   }
 }
 
-DialogLayout Arrange(HWND dialog, int screenRows, int screenColumns, int hintRows) {
+DialogLayout Arrange(const HWND__* dialog, int screenRows, int screenColumns, int hintRows) {
   DialogLayout layout;
   int interiorRows = std::max(1, dialog->cy / 8);
   int interiorColumns = std::max(1, dialog->cx / 4);
@@ -111,7 +111,7 @@ CString Hint(const DialogLayout& layout, int screenColumns) {
 
 }  // namespace
 
-DialogLayout ArrangeDialog(HWND dialog, int screenRows, int screenColumns) {
+DialogLayout ArrangeDialog(const HWND__* dialog, int screenRows, int screenColumns) {
   DialogLayout layout = Arrange(dialog, screenRows, screenColumns, 0);
   if (!layout.cut) return layout;
   layout = Arrange(dialog, screenRows, screenColumns, 1);
@@ -119,13 +119,21 @@ DialogLayout ArrangeDialog(HWND dialog, int screenRows, int screenColumns) {
   return layout;
 }
 
-void PaintDialog(HWND dialog, const DialogLayout& layout, Canvas& canvas) {
+void ShowLayout(const DialogLayout& layout) {
+  for (const ControlPlace& place : layout.controls) {
+    Rect shown = place.area.Intersect(layout.interior);
+    bool none = shown.Empty();
+    SetShownSize(place.control, none ? 0 : shown.Bottom() - place.area.row,
+                 none ? 0 : shown.Right() - place.area.column);
+  }
+}
+
+void PaintDialog(const HWND__* dialog, const DialogLayout& layout, Canvas& canvas) {
   canvas.SetClip(canvas.Whole());
   PaintFrame(canvas, layout.frame, dialog->text);
   for (const ControlPlace& place : layout.controls) {
     canvas.SetClip(layout.interior);
-    place.control->unseen = place.area.Intersect(canvas.Clip()).Empty();
-    if (place.control->visible && !place.control->unseen)
+    if (place.control->visible && !place.area.Intersect(canvas.Clip()).Empty())
       ClassOf(place.control).Paint(place.control, canvas, place.area, dialog->focus == place.control);
   }
   canvas.SetClip(canvas.Whole());

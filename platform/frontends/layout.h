@@ -30,11 +30,13 @@ struct DialogLayout {
 // screen has its rows scaled down (every control keeps a row, none overlaps
 // another); what still does not fit is cut off at the frame, which always
 // stays whole on the screen.
-STANDIN_API DialogLayout ArrangeDialog(HWND dialog, int screenRows, int screenColumns);
-// Paints the frame, the caption, the visible controls and the hint. A
-// control left without a cell on the screen is marked unseen, so that Tab
-// passes it by.
-STANDIN_API void PaintDialog(HWND dialog, const DialogLayout& layout, Canvas& canvas);
+STANDIN_API DialogLayout ArrangeDialog(const HWND__* dialog, int screenRows, int screenColumns);
+// Tells each control the rows and columns of it the screen shows (none
+// for a control left without a cell, which Tab then passes by).
+STANDIN_API void ShowLayout(const DialogLayout& layout);
+// Paints the frame, the caption, the visible controls and the hint; it
+// only reads the windows.
+STANDIN_API void PaintDialog(const HWND__* dialog, const DialogLayout& layout, Canvas& canvas);
 // The control whose shown part holds the cell, if any.
 STANDIN_API const ControlPlace* ControlAt(const DialogLayout& layout, int row, int column);
 

@@ -6,7 +6,7 @@
 
 #include <standin/text.h>
 
-#include "../user32/window.h"
+#include "../user32/controls.h"
 #include "frontend.h"
 
 namespace standin {
@@ -129,8 +129,7 @@ class ScriptFrontEnd : public FrontEnd {
       if (!Perform(dialog, line, reason)) {
         std::fprintf(stderr, "script: line %d: %s\n", lineNumber_, EncodeUtf8(reason.GetString()).c_str());
         failed_ = true;
-        dialog->ended = true;
-        dialog->result = IDCANCEL;
+        EndWith(dialog, IDCANCEL);
       }
     }
     std::fprintf(output_, "end\t%d\n", dialog->result);
@@ -231,25 +230,14 @@ class ScriptFrontEnd : public FrontEnd {
     return true;
   }
 
+  // Each control as it describes itself, a line a field at a time.
   void Dump(HWND dialog) {
-    std::fprintf(output_, "dialog\t%s\n", Escape(dialog->text).c_str());
-    for (const auto& child : dialog->children) {
-      HWND control = child.get();
-      if (control->kind == Kind::listView) {
-        for (size_t row = 0; row < control->items.size(); ++row) {
-          const ListItem& item = control->items[row];
-          std::fprintf(output_, "row\t%zu\t%s\t%s%s\n", row, Escape(item.texts[0]).c_str(),
-                       Escape(item.texts.size() > 1 ? item.texts[1] : CString()).c_str(),
-                       item.state & LVIS_SELECTED ? "\tselected" : "");
-        }
-      }
-      std::string flags;
-      auto add = [&flags](const char* flag) { flags += (flags.empty() ? "" : ",") + std::string(flag); };
-      if (!control->visible) add("hidden");
-      if (!control->enabled) add("disabled");
-      if (control->checked) add("checked");
-      if (dialog->focus == control) add("focused");
-      std::fprintf(output_, "control\t%d\t%s\t%s\n", control->id, Escape(control->text).c_str(), flags.c_str());
+    std::vector<DescriptionLine> lines{{L"dialog", dialog->text}};
+    for (const auto& child : dialog->children) ClassOf(child.get()).Describe(child.get(), lines);
+    for (const DescriptionLine& line : lines) {
+      std::string printed;
+      for (size_t i = 0; i < line.size(); ++i) printed += (i == 0 ? "" : "\t") + Escape(line[i]);
+      std::fprintf(output_, "%s\n", printed.c_str());
     }
     std::fflush(output_);
   }

@@ -2,13 +2,15 @@
 // lets the controls paint themselves into a canvas, shows that, and turns
 // keys and clicks into the same calls a script's actions make.
 #include <curses.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
-#include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <standin/text.h>
@@ -16,26 +18,37 @@
 #include "../user32/controls.h"
 #include "frontend.h"
 #include "layout.h"
+#include "terminal.h"
+#include "ttyinput.h"
 
 namespace standin {
 namespace {
 
-// What one read from the terminal amounts to.
-struct Input {
-  enum Kind { nothing, key, character, mouse, lost } kind = nothing;
-  Key keyValue = Key::escape;
-  wchar_t ch = 0;
-  int row = -1, column = -1;
-};
+volatile std::sig_atomic_t suspendAsked = 0;
+
+// Ctrl-Z is taken when the read it interrupts returns (no SA_RESTART), so
+// that the screen is left and found again in the loop, not in the handler.
+void AskSuspend(int) { suspendAsked = 1; }
+
+void CatchSuspend() {
+  struct sigaction action {};
+  action.sa_handler = AskSuspend;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+// Whether input is waiting: what waits is read before the screen is drawn
+// again, so that a burst (a paste without brackets, keys over a slow link)
+// costs one drawing, not one per character.
+bool InputWaiting(int fd) {
+  pollfd waiting{fd, POLLIN, 0};
+  return poll(&waiting, 1, 0) > 0;
+}
 
 // The characters the dialog shows, its frame's included.
-std::vector<CString> TextsOf(HWND dialog) {
+std::vector<CString> TextsOf(const HWND__* dialog) {
   std::vector<CString> texts{L"┌┐└┘─│…", dialog->text};
-  for (const auto& child : dialog->children) {
-    texts.push_back(child->text);
-    for (const ListColumn& column : child->columns) texts.push_back(column.heading);
-    for (const ListItem& item : child->items) texts.insert(texts.end(), item.texts.begin(), item.texts.end());
-  }
+  for (const auto& child : dialog->children) ClassOf(child.get()).Texts(child.get(), texts);
   return texts;
 }
 
@@ -79,138 +92,50 @@ void Show(const Canvas& canvas) {
   refresh();
 }
 
-Input KeyInput(Key key) {
-  Input input;
-  input.kind = Input::key;
-  input.keyValue = key;
-  return input;
-}
-
-Input FunctionKey(int code) {
-  switch (code) {
-    case KEY_BTAB: return KeyInput(Key::shiftTab);
-    case KEY_UP: return KeyInput(Key::up);
-    case KEY_DOWN: return KeyInput(Key::down);
-    case KEY_LEFT: return KeyInput(Key::left);
-    case KEY_RIGHT: return KeyInput(Key::right);
-    case KEY_SLEFT: return KeyInput(Key::shiftLeft);
-    case KEY_SRIGHT: return KeyInput(Key::shiftRight);
-    case KEY_HOME: return KeyInput(Key::home);
-    case KEY_END: return KeyInput(Key::end);
-    case KEY_SHOME: return KeyInput(Key::shiftHome);
-    case KEY_SEND: return KeyInput(Key::shiftEnd);
-    case KEY_PPAGE: return KeyInput(Key::pageUp);
-    case KEY_NPAGE: return KeyInput(Key::pageDown);
-    case KEY_BACKSPACE: return KeyInput(Key::backspace);
-    case KEY_DC: return KeyInput(Key::del);
-    case KEY_ENTER: return KeyInput(Key::enter);
-    case KEY_MOUSE: {
-      MEVENT event;
-      Input input;
-      if (getmouse(&event) == OK && (event.bstate & (BUTTON1_CLICKED | BUTTON1_PRESSED))) {
-        input.kind = Input::mouse;
-        input.row = event.y;
-        input.column = event.x;
-      }
-      return input;
-    }
-    default: return {};  // KEY_RESIZE among them: the next paint lays the dialog out again
-  }
-}
-
-// Shift with an arrow, Home or End as xterm sends it (CSI 1;2 and the key),
-// for terminal descriptions that do not name those keys.
-Input ShiftedKey(const std::wstring& sequence) {
-  static const std::pair<const wchar_t*, Key> keys[] = {
-      {L"1;2D", Key::shiftLeft}, {L"1;2C", Key::shiftRight}, {L"1;2H", Key::shiftHome}, {L"1;2F", Key::shiftEnd}};
-  for (const auto& [name, key] : keys)
-    if (sequence == name) return KeyInput(key);
-  return {};
-}
-
-// Escape alone cancels. Escape with more behind it is Alt and a key, or a
-// sequence the terminal description does not name: passed over whole, so
-// that it neither cancels nor types.
-Input AfterEscape() {
-  timeout(0);
-  wint_t next = 0;
-  int kind = get_wch(&next);
-  std::wstring sequence;
-  if (kind == OK && (next == L'[' || next == L'O')) {
-    // Parameters and intermediates up to the final byte, @ to ~.
-    while (get_wch(&next) == OK) {
-      sequence += static_cast<wchar_t>(next);
-      if (next >= 0x40 && next <= 0x7E) break;
-    }
-  }
-  timeout(-1);
-  return kind == ERR ? KeyInput(Key::escape) : ShiftedKey(sequence);
-}
-
-Input CharacterInput(wchar_t ch) {
-  switch (ch) {
-    case L'\t': return KeyInput(Key::tab);
-    case L'\r':
-    case L'\n': return KeyInput(Key::enter);
-    case 27: return AfterEscape();
-    case 8:
-    case 127: return KeyInput(Key::backspace);
-    case L' ': return KeyInput(Key::space);
-    default: {
-      Input input;
-      if (ch >= L' ') {
-        input.kind = Input::character;
-        input.ch = ch;
-      }
-      return input;
-    }
-  }
-}
-
-// Blocks for the next input. An error that a signal did not cause is a
-// terminal gone: hung up, at its end, or failing.
-Input Read() {
-  wint_t value = 0;
-  errno = 0;
-  int kind = get_wch(&value);
-  if (kind == ERR) {
-    Input input;
-    if (errno != EINTR) input.kind = Input::lost;
-    return input;
-  }
-  return kind == KEY_CODE_YES ? FunctionKey(static_cast<int>(value)) : CharacterInput(static_cast<wchar_t>(value));
-}
-
 class TtyFrontEnd : public FrontEnd {
  public:
   void RunModal(HWND dialog) override {
     HWND outer = dialog_;
     dialog_ = dialog;
-    Open(TextsOf(dialog));
+    if (!Open(TextsOf(dialog))) {
+      EndWith(dialog, IDCANCEL);
+      dialog_ = outer;
+      return;
+    }
+    DialogLayout layout;
     while (!dialog->ended) {
-      DialogLayout layout = Paint();
-      Input input = Read();
+      if (!InputWaiting(inputFd_)) layout = Paint();
+      Input input = ReadInput();
       switch (input.kind) {
         case Input::key: PressKey(dialog, input.keyValue); break;
         case Input::character: TypeCharacter(dialog, input.ch); break;
-        case Input::mouse: Click(layout, input.row, input.column); break;
+        case Input::paste: Paste(dialog, input.text); break;
+        case Input::press: Press(layout, input.row, input.column); break;
+        case Input::release: Release(layout, input.row, input.column); break;
+        case Input::wheel: Wheel(layout, input.row, input.column, input.notches); break;
+        case Input::redraw: clearok(curscr, TRUE); break;
         case Input::lost: CloseDialog(dialog); break;
         case Input::nothing: break;
       }
+      if (suspendAsked) Suspend();
     }
     Close();
     dialog_ = outer;
   }
 
+  // Enter, Space, Escape or a click on OK close it; what a paste holds does
+  // not, so that a pasted line break or space is not taken for an answer.
   int ShowMessage(LPCTSTR text, UINT) override {
-    Open({CString(text)});
+    if (!Open({CString(text)})) return IDOK;
     for (;;) {
       Canvas canvas = PaintBehind();
       MessageLayout layout = ArrangeMessage(text, LINES, COLS);
       PaintMessage(layout, canvas);
       Show(canvas);
-      Input input = Read();
-      bool onOk = input.kind == Input::mouse && layout.okButton.Contains(input.row, input.column);
+      Input input = ReadInput();
+      if (suspendAsked) Suspend();
+      if (input.kind == Input::redraw) clearok(curscr, TRUE);
+      bool onOk = input.kind == Input::release && layout.okButton.Contains(input.row, input.column);
       bool okKey = input.kind == Input::key &&
                    (input.keyValue == Key::enter || input.keyValue == Key::space || input.keyValue == Key::escape);
       if (onOk || okKey || input.kind == Input::lost) break;
@@ -224,8 +149,10 @@ class TtyFrontEnd : public FrontEnd {
   // prints on standard output stays apart. Where the locale's code set
   // cannot write the text (the C locale among them), the session takes
   // UTF-8 for its own characters; the rest of the process keeps its locale.
-  void Open(const std::vector<CString>& texts) {
-    if (depth_++ > 0) return;
+  // Escape waits for the rest of a key as long as ncurses' default (a
+  // second) or ESCDELAY says.
+  bool Open(const std::vector<CString>& texts) {
+    if (depth_++ > 0) return true;
     if (!LocaleCanShow(texts)) {
       AnsiCodePage();  // settled from the process's locale before the session changes the thread's
       locale_t base = duplocale(LC_GLOBAL_LOCALE);
@@ -234,22 +161,41 @@ class TtyFrontEnd : public FrontEnd {
       if (utf8_ != nullptr) previousLocale_ = uselocale(utf8_);
     }
     terminal_ = std::fopen("/dev/tty", "r+");
+    CatchSuspend();  // before ncurses, which then leaves Ctrl-Z to us
     screen_ = newterm(nullptr, terminal_ != nullptr ? terminal_ : stdout, terminal_ != nullptr ? terminal_ : stdin);
+    if (screen_ == nullptr) {
+      depth_ = 1;
+      Close();
+      return false;
+    }
+    inputFd_ = fileno(terminal_ != nullptr ? terminal_ : stdin);
     set_term(screen_);
     cbreak();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    set_escdelay(25);
-    mousemask(BUTTON1_CLICKED | BUTTON1_PRESSED, nullptr);
     mouseinterval(0);
+    ReportPastesAndMouse(Output(), true);
+    return true;
   }
 
+  // Whatever input is left is discarded, never handed to the shell. A
+  // terminal that has no alternate screen to leave is cleared.
   void Close() {
     if (--depth_ > 0) return;
-    endwin();
-    delscreen(screen_);
+    if (screen_ != nullptr) {
+      if (!HasAlternateScreen()) {
+        clear();
+        refresh();
+      }
+      ReportPastesAndMouse(Output(), false);
+      flushinp();
+      endwin();
+      tcflush(inputFd_, TCIFLUSH);
+      delscreen(screen_);
+    }
     screen_ = nullptr;
+    signal(SIGTSTP, SIG_DFL);
     if (terminal_ != nullptr) std::fclose(terminal_);
     terminal_ = nullptr;
     if (utf8_ != nullptr) {
@@ -259,39 +205,86 @@ class TtyFrontEnd : public FrontEnd {
     utf8_ = nullptr;
   }
 
-  // A control the screen no longer shows (after a resize, say) gives up
-  // the focus as Tab would pass it by, so that no key reaches it unseen.
+  // Ctrl-Z: the terminal as it was while stopped; after fg its modes set
+  // again and the screen drawn whole.
+  void Suspend() {
+    suspendAsked = 0;
+    ReportPastesAndMouse(Output(), false);
+    endwin();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    CatchSuspend();
+    refresh();
+    keypad(stdscr, TRUE);
+    ReportPastesAndMouse(Output(), true);
+    clearok(curscr, TRUE);
+  }
+
+  // The controls learn the screen's room for them first (a control the
+  // screen no longer shows, after a resize say, gives up the focus), then
+  // they are painted.
   DialogLayout Paint() {
-    Canvas canvas(LINES, COLS);
+    Canvas canvas = NewCanvas();
     DialogLayout layout = ArrangeDialog(dialog_, LINES, COLS);
+    ShowLayout(layout);
     PaintDialog(dialog_, layout, canvas);
-    if (dialog_->focus != nullptr && dialog_->focus->unseen) {
-      PressKey(dialog_, Key::tab);
-      canvas = Canvas(LINES, COLS);
-      PaintDialog(dialog_, layout, canvas);
-    }
     Show(canvas);
     return layout;
   }
 
   // The dialog under a message box, if there is one.
   Canvas PaintBehind() {
-    Canvas canvas(LINES, COLS);
-    if (dialog_ != nullptr) PaintDialog(dialog_, ArrangeDialog(dialog_, LINES, COLS), canvas);
+    Canvas canvas = NewCanvas();
+    if (dialog_ == nullptr) return canvas;
+    DialogLayout layout = ArrangeDialog(dialog_, LINES, COLS);
+    ShowLayout(layout);
+    PaintDialog(dialog_, layout, canvas);
     return canvas;
   }
 
-  static void Click(const DialogLayout& layout, int row, int column) {
-    if (const ControlPlace* place = ControlAt(layout, row, column))
-      ClickAt(place->control, row - place->area.row, column - place->area.column);
+  static Canvas NewCanvas() {
+    Canvas canvas(LINES, COLS);
+    canvas.SetShowsDim((term_attrs() & WA_DIM) != 0);
+    return canvas;
   }
+
+  // A button acts when the mouse button is released over it, as on
+  // Windows; other controls act when it is pressed.
+  void Press(const DialogLayout& layout, int row, int column) {
+    pressed_ = nullptr;
+    const ControlPlace* place = ControlAt(layout, row, column);
+    if (place == nullptr) return;
+    if (!ClassOf(place->control).ActsOnRelease(place->control)) {
+      ClickAt(place->control, row - place->area.row, column - place->area.column);
+      return;
+    }
+    pressed_ = place->control;
+    SetFocusTo(pressed_);
+  }
+
+  void Release(const DialogLayout& layout, int row, int column) {
+    HWND pressed = pressed_;
+    pressed_ = nullptr;
+    const ControlPlace* place = ControlAt(layout, row, column);
+    if (pressed != nullptr && place != nullptr && place->control == pressed)
+      ClickAt(pressed, row - place->area.row, column - place->area.column);
+  }
+
+  // The wheel scrolls what is under the mouse.
+  static void Wheel(const DialogLayout& layout, int row, int column, int notches) {
+    if (const ControlPlace* place = ControlAt(layout, row, column)) TurnWheel(place->control, notches);
+  }
+
+  std::FILE* Output() const { return terminal_ != nullptr ? terminal_ : stdout; }
 
   int depth_ = 0;
   std::FILE* terminal_ = nullptr;
+  int inputFd_ = STDIN_FILENO;
   SCREEN* screen_ = nullptr;
   locale_t utf8_ = nullptr;
   locale_t previousLocale_ = nullptr;
   HWND dialog_ = nullptr;
+  HWND pressed_ = nullptr;
 };
 
 }  // namespace

@@ -54,7 +54,13 @@ class STANDIN_API Canvas {
   void Fill(const Rect& area, unsigned style);
   void Set(int row, int column, wchar_t ch, unsigned style);
 
-  // Where the terminal's cursor goes: the caret of the focused edit box.
+  // Whether the dim style shows: controls that cannot look disabled by it
+  // look disabled otherwise.
+  void SetShowsDim(bool shows) { showsDim_ = shows; }
+  bool ShowsDim() const { return showsDim_; }
+
+  // Where the terminal's cursor goes: on the focused control, where screen
+  // readers look for it.
   void PlaceCursor(int row, int column);
   bool HasCursor() const { return cursorRow_ >= 0; }
   int CursorRow() const { return cursorRow_; }
@@ -68,6 +74,7 @@ class STANDIN_API Canvas {
   std::vector<Cell> cells_;
   Rect clip_;
   int cursorRow_ = -1, cursorColumn_ = -1;
+  bool showsDim_ = true;
 };
 
 }  // namespace standin

@@ -1,4 +1,6 @@
 // Dialogs: creation from their template, the modal run, data exchange.
+#include <algorithm>
+
 #include <standin/modalresult.h>
 #include <standin/resources.h>
 
@@ -14,7 +16,7 @@ standin::Kind KindOf(const CString& className, DWORD style) {
       case BS_DEFPUSHBUTTON: return standin::Kind::pushButton;
       case BS_RADIOBUTTON:
       case BS_AUTORADIOBUTTON: return standin::Kind::radioButton;
-      default: return standin::Kind::checkBox;
+      default: return standin::Kind::other;  // check boxes and group boxes: no resource has one
     }
   }
   if (className.CompareNoCase(L"EDIT") == 0) return standin::Kind::edit;
@@ -49,16 +51,11 @@ std::unique_ptr<HWND__> CreateWindows(const standin::DialogTemplate& dialogTempl
     control->visible = (item.style & WS_VISIBLE) != 0;
     control->enabled = (item.style & WS_DISABLED) == 0;
     control->parent = dialog.get();
+    control->shownRows = std::max(1, item.cy / 8);
+    control->shownColumns = std::max(1, item.cx / 4);
     dialog->children.push_back(std::move(control));
   }
   return dialog;
-}
-
-// The first control that takes the focus with Tab.
-HWND FirstTabStop(HWND dialog) {
-  for (const auto& control : dialog->children)
-    if (standin::Takes(control.get()) && (control->style & WS_TABSTOP)) return control.get();
-  return nullptr;
 }
 
 INT_PTR& LastResult() {
@@ -102,15 +99,13 @@ INT_PTR CDialog::DoModal() {
     }
   } teardown{window, previousOwner};
 
-  if (OnInitDialog()) standin::SetFocusTo(FirstTabStop(window.get()));
+  if (OnInitDialog()) standin::SetFocusTo(standin::NextTabStop(window.get(), nullptr, true));
   if (!window->ended) standin::ActiveFrontEnd().RunModal(window.get());
   return LastResult() = window->result;
 }
 
 void CDialog::EndDialog(int result) {
-  if (m_hWnd == nullptr) return;
-  m_hWnd->ended = true;
-  m_hWnd->result = result;
+  if (m_hWnd != nullptr) standin::EndWith(m_hWnd, result);
 }
 
 INT_PTR standin::LastModalResult() { return LastResult(); }

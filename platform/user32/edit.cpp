@@ -1,7 +1,8 @@
 // The single-line edit box. It keeps a selection (anchor to caret) that
 // typing replaces; Tab into it selects the whole text, as Windows' dialog
 // manager does. Edits happen in place, so typing at the end costs the same
-// however long the text is.
+// however long the text is. The part of the text it shows moves only when
+// the caret leaves it.
 #include <algorithm>
 
 #include "controls.h"
@@ -9,12 +10,27 @@
 namespace standin {
 namespace {
 
-int SelectionStart(HWND edit) { return std::min(edit->anchor, edit->caret); }
-int SelectionEnd(HWND edit) { return std::max(edit->anchor, edit->caret); }
+int SelectionStart(const HWND__* edit) { return std::min(edit->anchor, edit->caret); }
+int SelectionEnd(const HWND__* edit) { return std::max(edit->anchor, edit->caret); }
+
+// Keeps the caret inside the columns shown.
+void ScrollToCaret(HWND edit) {
+  const CString& text = edit->text;
+  int room = std::max(0, edit->shownColumns - 1);  // the caret's own cell after the text
+  if (edit->caret < edit->firstVisible) edit->firstVisible = edit->caret;
+  int used = 0;
+  for (int i = edit->firstVisible; i < edit->caret && used <= room; ++i) used += CellWidth(text[i]);
+  if (used <= room) return;
+  int first = edit->caret;
+  for (used = 0; first > 0 && used + CellWidth(text[first - 1]) <= room; --first) used += CellWidth(text[first - 1]);
+  edit->firstVisible = first;
+}
 
 void MoveCaret(HWND edit, int to, bool extend) {
   edit->caret = std::clamp(to, 0, edit->text.GetLength());
   if (!extend) edit->anchor = edit->caret;
+  ScrollToCaret(edit);
+  Changed(edit, Change::caret);
 }
 
 // Removes the selection; true when there was one.
@@ -26,23 +42,17 @@ bool DeleteSelection(HWND edit) {
   return true;
 }
 
-// Keeps the caret inside the width shown, moving the view only when the
-// caret has left it.
-void ScrollToCaret(HWND edit, int width) {
-  const CString& text = edit->text;
-  int room = std::max(0, width - 1);  // the caret's own cell after the text
-  if (edit->caret < edit->firstVisible) edit->firstVisible = edit->caret;
-  int used = 0;
-  for (int i = edit->firstVisible; i < edit->caret && used <= room; ++i) used += CellWidth(text[i]);
-  if (used <= room) return;
-  int first = edit->caret;
-  for (used = 0; first > 0 && used + CellWidth(text[first - 1]) <= room; --first) used += CellWidth(text[first - 1]);
-  edit->firstVisible = first;
+// The text changed: the front end hears of it, then the dialog.
+void TextChanged(HWND edit) {
+  Changed(edit, Change::text);
+  SendCommand(edit, EN_CHANGE);
 }
 
 class Edit : public ControlClass {
  public:
+  void SetText(HWND edit, const CString& text) const override { SetEditText(edit, text); }
   void OnTabbedInto(HWND edit) const override { SelectAllText(edit); }
+  void OnShown(HWND edit) const override { ScrollToCaret(edit); }
 
   void OnKey(HWND edit, Key key) const override {
     int length = edit->text.GetLength();
@@ -72,7 +82,7 @@ class Edit : public ControlClass {
         break;
       default: return;
     }
-    SendCommand(edit, EN_CHANGE);
+    TextChanged(edit);
   }
 
   void OnChar(HWND edit, wchar_t ch) const override {
@@ -80,7 +90,22 @@ class Edit : public ControlClass {
     DeleteSelection(edit);
     edit->text.Insert(edit->caret, ch);
     MoveCaret(edit, edit->caret + 1, false);
-    SendCommand(edit, EN_CHANGE);
+    TextChanged(edit);
+  }
+
+  // A single-line box keeps what comes before the first line break, as
+  // Windows' does; the paste is one change.
+  void OnPaste(HWND edit, const CString& text) const override {
+    int end = 0;
+    while (end < text.GetLength() && text[end] != L'\r' && text[end] != L'\n') ++end;
+    CString line;
+    for (int i = 0; i < end; ++i)
+      if (text[i] >= L' ' || text[i] == L'\t') line += text[i];
+    if (line.IsEmpty() && SelectionStart(edit) == SelectionEnd(edit)) return;
+    DeleteSelection(edit);
+    edit->text = edit->text.Left(edit->caret) + line + edit->text.Mid(edit->caret);
+    MoveCaret(edit, edit->caret + line.GetLength(), false);
+    TextChanged(edit);
   }
 
   // A click puts the caret where it lands.
@@ -93,23 +118,21 @@ class Edit : public ControlClass {
     MoveCaret(edit, at, false);
   }
 
-  void Paint(HWND edit, Canvas& canvas, const Rect& area, bool focused) const override {
-    int width = area.Intersect(canvas.Clip()).columns;
-    canvas.Fill({area.row, area.column, 1, area.columns}, Enabled(edit, underline));
+  void Paint(const HWND__* edit, Canvas& canvas, const Rect& area, bool focused) const override {
+    int width = area.Intersect(canvas.Clip()).Right() - area.column;
+    unsigned field = !edit->enabled && !canvas.ShowsDim() ? plain : Enabled(edit, underline);
+    canvas.Fill({area.row, area.column, 1, area.columns}, field);
     if (width <= 0) return;
-    ScrollToCaret(edit, width);
     int start = SelectionStart(edit), end = SelectionEnd(edit);
-    int column = area.column;
-    for (int i = edit->firstVisible; i < edit->text.GetLength() && column < area.column + width; ++i) {
+    int column = area.column, caretColumn = -1;
+    for (int i = edit->firstVisible; i <= edit->text.GetLength() && column < area.column + width; ++i) {
+      if (i == edit->caret) caretColumn = column;
+      if (i == edit->text.GetLength()) break;
       bool selected = focused && i >= start && i < end;
-      column += canvas.Put(area.row, column, CString(edit->text[i]), Enabled(edit, selected ? reverse : underline),
+      column += canvas.Put(area.row, column, CString(edit->text[i]), selected ? Enabled(edit, reverse) : field,
                            area.column + width - column);
     }
-    if (focused) {
-      int caretColumn = area.column;
-      for (int i = edit->firstVisible; i < edit->caret; ++i) caretColumn += CellWidth(edit->text[i]);
-      canvas.PlaceCursor(area.row, caretColumn);
-    }
+    if (focused && caretColumn >= 0) canvas.PlaceCursor(area.row, caretColumn);
   }
 };
 
@@ -118,12 +141,14 @@ class Edit : public ControlClass {
 void SetEditText(HWND edit, const CString& text) {
   edit->text = text;
   edit->caret = edit->anchor = edit->firstVisible = 0;
-  SendCommand(edit, EN_CHANGE);
+  TextChanged(edit);
 }
 
 void SelectAllText(HWND edit) {
   edit->anchor = 0;
   edit->caret = edit->text.GetLength();
+  ScrollToCaret(edit);
+  Changed(edit, Change::caret);
 }
 
 const ControlClass& EditClass() {

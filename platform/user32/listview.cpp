@@ -8,9 +8,9 @@
 
 namespace {
 
-bool IsList(HWND window) { return window != nullptr && window->kind == standin::Kind::listView; }
+bool IsList(const HWND__* window) { return window != nullptr && window->kind == standin::Kind::listView; }
 
-bool ValidItem(HWND list, int item) {
+bool ValidItem(const HWND__* list, int item) {
   return IsList(list) && item >= 0 && static_cast<size_t>(item) < list->items.size();
 }
 
@@ -32,21 +32,34 @@ void ChangeState(HWND list, int item, UINT state, UINT mask) {
   UINT newState = (oldState & ~mask) | (state & mask);
   if (newState == oldState) return;
   entry.state = newState;
+  standin::Changed(list, standin::Change::itemState, item);
   NotifyChanged(list, item, LVIF_STATE, oldState, newState);
 }
 
-int SelectedRow(HWND list) {
+int SelectedRow(const HWND__* list) {
   for (size_t row = 0; row < list->items.size(); ++row)
     if (list->items[row].state & LVIS_SELECTED) return static_cast<int>(row);
   return -1;
 }
 
-// The rows a page key moves: those shown, or what the control's height
-// holds before a front end has shown it.
-int PageRows(HWND list) { return list->rowsPerPage > 0 ? list->rowsPerPage : std::max(1, list->cy / 8 - 2); }
+void ScrollTo(HWND list, int top) {
+  int count = static_cast<int>(list->items.size());
+  top = std::clamp(top, 0, std::max(0, count - standin::RowsPerPage(list)));
+  if (top == list->topRow) return;
+  list->topRow = top;
+  standin::Changed(list, standin::Change::scroll);
+}
+
+// The view moves only as far as it takes to show the row.
+void ScrollIntoView(HWND list, int row) {
+  int rows = standin::RowsPerPage(list), top = list->topRow;
+  if (row >= 0 && row < top) top = row;
+  if (row >= top + rows) top = row - rows + 1;
+  ScrollTo(list, top);  // clamped: a list that grew shorter shows its end
+}
 
 // Column widths in proportion to the columns' own, the last taking the rest.
-std::vector<int> ColumnWidths(HWND list, int width) {
+std::vector<int> ColumnWidths(const HWND__* list, int width) {
   int total = 0;
   for (const standin::ListColumn& column : list->columns) total += std::max(1, column.width);
   std::vector<int> widths;
@@ -77,8 +90,8 @@ class ListView : public standin::ControlClass {
     switch (key) {
       case Key::up: row = row < 0 ? 0 : row - 1; break;
       case Key::down: row = row < 0 ? 0 : row + 1; break;
-      case Key::pageUp: row = row < 0 ? 0 : row - PageRows(list); break;
-      case Key::pageDown: row = row < 0 ? 0 : row + PageRows(list); break;
+      case Key::pageUp: row = row < 0 ? 0 : row - standin::RowsPerPage(list); break;
+      case Key::pageDown: row = row < 0 ? 0 : row + standin::RowsPerPage(list); break;
       case Key::home: row = 0; break;
       case Key::end: row = count - 1; break;
       default: return;
@@ -97,7 +110,29 @@ class ListView : public standin::ControlClass {
     standin::ClickRow(list, item < static_cast<int>(list->items.size()) ? item : -1);
   }
 
-  void Paint(HWND list, standin::Canvas& canvas, const standin::Rect& area, bool focused) const override {
+  void OnWheel(HWND list, int notches) const override { ScrollTo(list, list->topRow + 3 * notches); }
+  void OnShown(HWND list) const override { ScrollIntoView(list, SelectedRow(list)); }
+
+  void Describe(const HWND__* list, std::vector<standin::DescriptionLine>& lines) const override {
+    for (size_t row = 0; row < list->items.size(); ++row) {
+      const standin::ListItem& item = list->items[row];
+      CString index;
+      index.Format(L"%zu", row);
+      standin::DescriptionLine line{L"row", index, item.texts[0], item.texts.size() > 1 ? item.texts[1] : CString()};
+      if (item.state & LVIS_SELECTED) line.push_back(L"selected");
+      lines.push_back(line);
+    }
+    ControlClass::Describe(list, lines);
+  }
+  void Texts(const HWND__* list, std::vector<CString>& texts) const override {
+    ControlClass::Texts(list, texts);
+    for (const standin::ListColumn& column : list->columns) texts.push_back(column.heading);
+    for (const standin::ListItem& item : list->items) texts.insert(texts.end(), item.texts.begin(), item.texts.end());
+  }
+
+  // The selection shows in reverse video while the list has the focus, and
+  // underlined without it, as Windows greys it.
+  void Paint(const HWND__* list, standin::Canvas& canvas, const standin::Rect& area, bool focused) const override {
     using standin::Rect;
     Rect shown = area.Intersect(canvas.Clip());
     if (shown.Empty()) return;
@@ -109,24 +144,23 @@ class ListView : public standin::ControlClass {
     PaintLine(canvas, area.row, area.column, widths, headings, heading);
 
     int count = static_cast<int>(list->items.size());
-    list->rowsPerPage = std::max(1, shown.Bottom() - area.row - 1);
-    int selected = SelectedRow(list);
-    int& top = list->topRow;
-    if (selected >= 0 && selected < top) top = selected;
-    if (selected >= top + list->rowsPerPage) top = selected - list->rowsPerPage + 1;
-    top = std::clamp(top, 0, std::max(0, count - list->rowsPerPage));
-    for (int line = 0; line < list->rowsPerPage && top + line < count; ++line) {
+    int rows = std::max(1, shown.Bottom() - area.row - 1), top = list->topRow;
+    unsigned selection = focused ? standin::reverse : standin::underline;
+    for (int line = 0; line < rows && top + line < count; ++line) {
       const standin::ListItem& item = list->items[static_cast<size_t>(top + line)];
-      unsigned style = item.state & LVIS_SELECTED ? standin::reverse : standin::plain;
+      bool selected = (item.state & LVIS_SELECTED) != 0;
+      unsigned style = standin::Enabled(list, selected ? selection : standin::plain);
       canvas.Fill({area.row + 1 + line, area.column, 1, area.columns}, style);
       PaintLine(canvas, area.row + 1 + line, area.column, widths, item.texts, style);
+      if (selected && focused) canvas.PlaceCursor(area.row + 1 + line, area.column);
     }
-    if (top > 0 || top + list->rowsPerPage < count) {
+    if (top > 0 || top + rows < count) {
       // Rows out of view: which ones are shown, at the heading's end.
       CString range;
-      range.Format(L" %d-%d/%d ", top + 1, std::min(count, top + list->rowsPerPage), count);
+      range.Format(L" %d-%d/%d ", top + 1, std::min(count, top + rows), count);
       canvas.Put(area.row, shown.Right() - standin::CellWidth(range), range, heading);
     }
+    if (focused && !canvas.HasCursor()) canvas.PlaceCursor(area.row, area.column);
   }
 };
 
@@ -160,8 +194,12 @@ void SetListItemState(HWND list, int item, UINT state, UINT mask) {
     for (size_t other = 0; other < list->items.size(); ++other)
       if (static_cast<int>(other) != item && ValidItem(list, static_cast<int>(other)))
         ChangeState(list, static_cast<int>(other), 0, exclusive);
-  if (ValidItem(list, item)) ChangeState(list, item, state, mask);
+  if (!ValidItem(list, item)) return;
+  ChangeState(list, item, state, mask);
+  if (state & mask & LVIS_SELECTED) ScrollIntoView(list, item);
 }
+
+int RowsPerPage(const HWND__* list) { return std::max(1, list->shownRows - 1); }
 
 }  // namespace standin
 
@@ -173,6 +211,7 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, 
   m_hWnd->columns.insert(m_hWnd->columns.begin() + static_cast<ptrdiff_t>(at), {heading, format, width});
   for (standin::ListItem& item : m_hWnd->items)
     if (item.texts.size() > at) item.texts.insert(item.texts.begin() + static_cast<ptrdiff_t>(at), CString());
+  standin::Changed(m_hWnd, standin::Change::columns);
   return static_cast<int>(at);
 }
 
@@ -182,6 +221,7 @@ int CListCtrl::InsertItem(int item, LPCTSTR text) {
   standin::ListItem entry;
   entry.texts.push_back(text);
   m_hWnd->items.insert(m_hWnd->items.begin() + static_cast<ptrdiff_t>(at), entry);
+  standin::Changed(m_hWnd, standin::Change::items, static_cast<int>(at));
   return static_cast<int>(at);
 }
 
@@ -197,6 +237,7 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const CString& text) {
   CString& slot = texts[static_cast<size_t>(subItem)];
   bool labelChanged = subItem == 0 && !(slot == text);
   slot = text;
+  standin::Changed(m_hWnd, standin::Change::items, item);
   if (labelChanged) NotifyChanged(m_hWnd, item, LVIF_TEXT, entry.state, entry.state);
   return TRUE;
 }
@@ -256,5 +297,6 @@ DWORD CListCtrl::SetExtendedStyle(DWORD extendedStyle) {
   if (!IsList(m_hWnd)) return 0;
   DWORD previous = m_hWnd->extendedStyle;
   m_hWnd->extendedStyle = extendedStyle;
+  standin::Changed(m_hWnd, standin::Change::shown);
   return previous;
 }

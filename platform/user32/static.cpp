@@ -7,10 +7,10 @@ namespace {
 
 class Static : public ControlClass {
  public:
-  bool InTabOrder(HWND) const override { return false; }
+  bool InTabOrder(const HWND__*) const override { return false; }
   // Wrapped at the width that can be shown, so that no line runs past it;
   // text beyond the last row shown is marked at its end.
-  void Paint(HWND label, Canvas& canvas, const Rect& area, bool) const override {
+  void Paint(const HWND__* label, Canvas& canvas, const Rect& area, bool) const override {
     Rect shown = area.Intersect(canvas.Clip());
     int width = shown.Right() - area.column;
     if (shown.Empty()) return;
@@ -32,7 +32,7 @@ class Static : public ControlClass {
 
 class Other : public ControlClass {
  public:
-  void Paint(HWND, Canvas&, const Rect&, bool) const override {}
+  void Paint(const HWND__*, Canvas&, const Rect&, bool) const override {}
 };
 
 }  // namespace

@@ -2,7 +2,10 @@
 // of its window.
 #include "window.h"
 
+#include <algorithm>
 #include <cwchar>
+
+#include "controls.h"
 
 namespace {
 
@@ -11,7 +14,9 @@ HWND focusOwner = nullptr;  // the dialog whose focus GetFocus reports
 // A window that is hidden or disabled can no longer hold the focus.
 void DropFocusIfUnavailable(HWND window) {
   HWND dialog = standin::DialogOf(window);
-  if (dialog != nullptr && dialog->focus == window && !standin::Takes(window)) dialog->focus = nullptr;
+  if (dialog == nullptr || dialog->focus != window || standin::Takes(window)) return;
+  dialog->focus = nullptr;
+  standin::Changed(dialog, standin::Change::focus);
 }
 
 bool Matches(const AFX_MSGMAP_ENTRY& entry, UINT message, UINT code, UINT id) {
@@ -68,12 +73,7 @@ CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(standin::ChildById(m_hW
 int CWnd::GetDlgCtrlID() const { return m_hWnd == nullptr ? 0 : m_hWnd->id; }
 
 void CWnd::SetWindowText(LPCTSTR text) {
-  if (m_hWnd == nullptr) return;
-  if (m_hWnd->kind == standin::Kind::edit) {
-    standin::SetEditText(m_hWnd, text);
-    return;
-  }
-  m_hWnd->text = text;
+  if (m_hWnd != nullptr) standin::ClassOf(m_hWnd).SetText(m_hWnd, text);
 }
 
 void CWnd::GetWindowText(CString& text) const { text = m_hWnd == nullptr ? CString() : m_hWnd->text; }
@@ -82,6 +82,7 @@ BOOL CWnd::ShowWindow(int command) {
   if (m_hWnd == nullptr) return FALSE;
   BOOL wasVisible = m_hWnd->visible;
   m_hWnd->visible = command != SW_HIDE;
+  standin::Changed(m_hWnd, standin::Change::shown);
   DropFocusIfUnavailable(m_hWnd);
   return wasVisible;
 }
@@ -90,6 +91,7 @@ BOOL CWnd::EnableWindow(BOOL enable) {
   if (m_hWnd == nullptr) return FALSE;
   BOOL wasDisabled = !m_hWnd->enabled;
   m_hWnd->enabled = enable != FALSE;
+  standin::Changed(m_hWnd, standin::Change::shown);
   DropFocusIfUnavailable(m_hWnd);
   return wasDisabled;
 }
@@ -105,7 +107,10 @@ CWnd* CWnd::SetFocus() {
 CWnd* CWnd::GetFocus() { return focusOwner == nullptr ? nullptr : FromHandle(focusOwner->focus); }
 
 void CWnd::CheckDlgButton(int id, UINT check) {
-  if (HWND button = standin::ChildById(m_hWnd, id)) button->checked = check == BST_CHECKED;
+  HWND button = standin::ChildById(m_hWnd, id);
+  if (button == nullptr || button->checked == (check == BST_CHECKED)) return;
+  button->checked = check == BST_CHECKED;
+  standin::Changed(button, standin::Change::checked);
 }
 
 UINT CWnd::IsDlgButtonChecked(int id) const {
@@ -165,19 +170,45 @@ namespace standin {
 
 void SetFocusOwner(HWND dialog) { focusOwner = dialog; }
 
-HWND DialogOf(HWND window) {
+HWND DialogOf(const HWND__* window) {
   while (window != nullptr && window->kind != Kind::dialog) window = window->parent;
-  return window;
+  return const_cast<HWND>(window);  // as Windows' GetParent hands out a handle
 }
 
-HWND ChildById(HWND parent, int id) {
+HWND ChildById(const HWND__* parent, int id) {
   if (parent == nullptr) return nullptr;
   for (const auto& child : parent->children)
     if (child->id == id) return child.get();
   return nullptr;
 }
 
-bool Takes(HWND window) { return window != nullptr && window->visible && window->enabled; }
+bool Takes(const HWND__* window) { return window != nullptr && window->visible && window->enabled; }
+
+bool CanFocus(const HWND__* window) { return Takes(window) && window->shownRows > 0 && window->shownColumns > 0; }
+
+void Observe(HWND dialog, Observer observer) { dialog->observer = std::move(observer); }
+
+void Changed(HWND window, Change what, int item) {
+  HWND dialog = DialogOf(window);
+  if (dialog != nullptr && dialog->observer) dialog->observer(window, what, item);
+}
+
+void SetShownSize(HWND control, int rows, int columns) {
+  rows = std::max(0, rows);
+  columns = std::max(0, columns);
+  if (control->shownRows == rows && control->shownColumns == columns) return;
+  control->shownRows = rows;
+  control->shownColumns = columns;
+  ClassOf(control).OnShown(control);
+  Changed(control, Change::shown);
+  HWND dialog = DialogOf(control);
+  if (dialog != nullptr && dialog->focus == control && !CanFocus(control)) {
+    HWND next = NextTabStop(dialog, control, true);
+    dialog->focus = next;
+    Changed(dialog, Change::focus);
+    if (next != nullptr) ClassOf(next).OnTabbedInto(next);
+  }
+}
 
 void SendCommand(HWND control, UINT code) {
   if (CWnd* target = CWnd::FromHandle(control->parent))
@@ -199,7 +230,9 @@ void SendDialogCommand(HWND dialog, int id) {
 
 void SetFocusTo(HWND window) {
   HWND dialog = DialogOf(window);
-  if (dialog != nullptr && (window == nullptr || Takes(window))) dialog->focus = window;
+  if (dialog == nullptr || (window != nullptr && !Takes(window)) || dialog->focus == window) return;
+  dialog->focus = window;
+  Changed(dialog, Change::focus);
 }
 
 }  // namespace standin

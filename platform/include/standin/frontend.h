@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include <windows.h>
 
@@ -10,8 +11,10 @@ namespace standin {
 // Reads actions from input, one per line, and prints what a user would see
 // on output. Until a front end is chosen, this one runs with no actions.
 STANDIN_API void UseScriptFrontEnd(std::FILE* input, std::FILE* output);
-// Shows dialogs on the terminal with ncursesw.
-STANDIN_API void UseTtyFrontEnd();
+// Shows dialogs on the terminal with ncursesw. When the terminal cannot
+// (there is none, TERM names no type this system describes, or one that
+// cannot move its cursor), returns why and leaves the front end as it was.
+STANDIN_API std::string UseTtyFrontEnd();
 // True once a script line could not be carried out.
 STANDIN_API bool ScriptFailed();
 

@@ -14,7 +14,11 @@ int main() {
   AfxWinInit();
   HMODULE module = LoadLibraryW(standin::DecodeUtf8(DIALOG_MODULE).c_str());
   if (module == nullptr) return 1;
-  standin::UseTtyFrontEnd();
+  std::string refusal = standin::UseTtyFrontEnd();
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "dialog_runner: %s\n", refusal.c_str());
+    return 1;
+  }
   CTestDialog dialog;
   dialog.onInit = [](CTestDialog& d) {
     d.list.InsertItem(0, L"日本語");

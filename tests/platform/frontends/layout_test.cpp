@@ -74,8 +74,10 @@ struct Painted {
   Canvas canvas;
 };
 
+// As the terminal does it: the controls learn their room, then paint.
 Painted Paint(HWND dialog, int rows, int columns) {
   Painted painted{standin::ArrangeDialog(dialog, rows, columns), Canvas(rows, columns)};
+  standin::ShowLayout(painted.layout);
   standin::PaintDialog(dialog, painted.layout, painted.canvas);
   return painted;
 }
@@ -144,19 +146,19 @@ TEST_F(LayoutTest, EverySizeKeepsTheFrameWholeAndTheControlsInsideAndApart) {
   });
 }
 
-TEST_F(LayoutTest, WhatCannotBeShownIsUnseenAndTheHintSaysSo) {
+TEST_F(LayoutTest, WhatCannotBeShownCannotHaveTheFocusAndTheHintSaysSo) {
   WithPluginDialog(3, [](CProbe& probe) {
     Painted narrow = Paint(probe.m_hWnd, 20, 60);
     EXPECT_TRUE(narrow.layout.cut);
-    EXPECT_TRUE(probe.GetDlgItem(pluginHelp)->m_hWnd->unseen);
-    EXPECT_FALSE(probe.GetDlgItem(pluginCancel)->m_hWnd->unseen);
+    EXPECT_FALSE(standin::CanFocus(probe.GetDlgItem(pluginHelp)->m_hWnd));
+    EXPECT_TRUE(standin::CanFocus(probe.GetDlgItem(pluginCancel)->m_hWnd));
     EXPECT_EQ(Line(narrow.canvas, 19).rfind(" terminal too small: the dialog needs 74 x 30 ", 0), 0u);
     // Too narrow for the sentence, the hint still gives the size.
     EXPECT_EQ(Line(Paint(probe.m_hWnd, 8, 30).canvas, 7).rfind(" too small: needs 74 x 30 ", 0), 0u);
 
     Painted wide = Paint(probe.m_hWnd, 24, 80);
     EXPECT_FALSE(wide.layout.cut);
-    EXPECT_FALSE(probe.GetDlgItem(pluginHelp)->m_hWnd->unseen);
+    EXPECT_TRUE(standin::CanFocus(probe.GetDlgItem(pluginHelp)->m_hWnd));
   });
 }
 
@@ -186,7 +188,7 @@ TEST_F(LayoutTest, TheListSaysWhichRowsItShowsAndEndsCutLabelsWithAnEllipsis) {
     std::string heading = Line(painted.canvas, 1);
     EXPECT_NE(heading.find(" 1-10/12 "), std::string::npos) << heading;
     EXPECT_NE(Line(painted.canvas, 2).find("検索キーワード（空白…"), std::string::npos) << Line(painted.canvas, 2);
-    EXPECT_EQ(list->rowsPerPage, 10);
+    EXPECT_EQ(standin::RowsPerPage(list), 10);
 
     // PageDown moves by the rows shown: from the first to the eleventh.
     probe.GetDlgItem(pluginList)->SetFocus();
@@ -196,6 +198,69 @@ TEST_F(LayoutTest, TheListSaysWhichRowsItShowsAndEndsCutLabelsWithAnEllipsis) {
     EXPECT_NE(Line(painted.canvas, 1).find(" 2-11/12 "), std::string::npos) << Line(painted.canvas, 1);
     standin::PressKey(probe.m_hWnd, standin::Key::pageUp);
     EXPECT_EQ(list->items[0].state & LVIS_SELECTED, static_cast<UINT>(LVIS_SELECTED));
+  });
+}
+
+// Everything a window holds that painting could change.
+std::string Model(const HWND__* window) {
+  std::string state =
+      std::to_string(window->id) + " " + standin::EncodeUtf8(window->text.GetString()) + " " +
+      std::to_string(window->visible) + std::to_string(window->enabled) + std::to_string(window->checked) + " shown " +
+      std::to_string(window->shownRows) + "x" + std::to_string(window->shownColumns) + " edit " +
+      std::to_string(window->anchor) + "-" + std::to_string(window->caret) + "/" +
+      std::to_string(window->firstVisible) + " top " + std::to_string(window->topRow) + " focus " +
+      std::to_string(window->focus == nullptr ? 0 : window->focus->id) + " end " + std::to_string(window->ended) + "\n";
+  for (const standin::ListItem& item : window->items)
+    state += "  " + std::to_string(item.state) + " " + standin::EncodeUtf8(item.texts.back().GetString()) + "\n";
+  for (const auto& child : window->children) state += Model(child.get());
+  return state;
+}
+
+std::string Screen(const Canvas& canvas) {
+  std::string screen;
+  for (int row = 0; row < canvas.Rows(); ++row) {
+    screen += Line(canvas, row) + "|";
+    for (int column = 0; column < canvas.Columns(); ++column)
+      screen += static_cast<char>('a' + canvas.At(row, column).style);
+    screen += "\n";
+  }
+  return screen + "cursor " + std::to_string(canvas.CursorRow()) + "," + std::to_string(canvas.CursorColumn());
+}
+
+// Painting twice gives the same screen and leaves the model as it was, at
+// every size, whichever control has the focus; the scrolling the screen
+// needs is done when the layout tells the controls their room.
+TEST_F(LayoutTest, PaintingOnlyReadsTheModel) {
+  const int sizes[][2] = {{24, 80}, {20, 60}, {12, 40}, {8, 30}};
+  const int focusIds[] = {pluginList, 24017, IDOK, pluginHelp};
+  WithPluginDialog(30, [&](CProbe& probe) {
+    HWND dialog = probe.m_hWnd;
+    CWnd* edit = probe.GetDlgItem(24017);
+    edit->SetWindowText(CString(L'あ', 60) + L"abcdefghijklmnopqrstuvwxyz");
+    probe.GetDlgItem(pluginList)->SetFocus();
+    standin::PressKey(dialog, standin::Key::end);  // the last row, out of the first page's view
+    for (int id : focusIds)
+      for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(size[1]) + " x " + std::to_string(size[0]));
+        probe.GetDlgItem(id)->SetFocus();
+        if (id == 24017) standin::PressKey(dialog, standin::Key::end);
+        DialogLayout layout = standin::ArrangeDialog(dialog, size[0], size[1]);
+        standin::ShowLayout(layout);
+        std::string before = Model(dialog);
+        Canvas first(size[0], size[1]), second(size[0], size[1]);
+        standin::PaintDialog(dialog, layout, first);
+        EXPECT_EQ(Model(dialog), before);
+        standin::PaintDialog(dialog, layout, second);
+        EXPECT_EQ(Model(dialog), before);
+        EXPECT_EQ(Screen(first), Screen(second));
+      }
+    // The list shows its last row and the edit box its caret's end without
+    // a paint having moved them.
+    HWND list = probe.GetDlgItem(pluginList)->m_hWnd;
+    DialogLayout layout = standin::ArrangeDialog(dialog, 24, 80);
+    standin::ShowLayout(layout);
+    EXPECT_EQ(list->topRow, 30 - standin::RowsPerPage(list));
+    EXPECT_GT(edit->m_hWnd->firstVisible, 0);
   });
 }
 

@@ -91,7 +91,7 @@ TEST_F(EditTest, ShiftWithArrowsHomeAndEndExtendsTheSelection) {
 }
 
 // What a 10-column edit box shows, painted after each step.
-std::string Shown(HWND edit) {
+std::string Shown(const HWND__* edit) {
   standin::Canvas canvas(1, 10);
   standin::ClassOf(edit).Paint(edit, canvas, {0, 0, 1, 10}, true);
   std::string shown;
@@ -102,6 +102,7 @@ std::string Shown(HWND edit) {
 TEST_F(EditTest, TheViewMovesOnlyWhenTheCaretLeavesIt) {
   std::vector<std::string> views;
   Edit(L"abcdefghijklmnopqrstuvwxyz", [&](HWND dialog, HWND edit) {
+    standin::SetShownSize(edit, 1, 10);
     standin::ClickControl(edit);
     views.push_back(Shown(edit));
     Keys(dialog, {Key::end});
