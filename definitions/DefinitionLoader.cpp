@@ -3,7 +3,9 @@
 // the debug output says why, for whoever writes definition files.
 #include "stdafx.h"
 
+#include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <ArraySort.h>
@@ -12,21 +14,36 @@
 #include <KzcCommon.h>
 #include <KzcFileFind.h>
 #include <KzcFileUtil.h>
+#include <standin/lettercase.h>
+#include <standin/text.h>
 
 #include "DocumentScope.h"
 #include "VlySearchRegist.h"
 
 namespace {
 
-// The element's first child when that is text; otherwise target stays.
-void readElementText(Node* element, CString& target) {
+// The element's first child when that is text, in UTF-8; false, and text
+// untouched, when it is not.
+bool elementText(Node* element, std::string_view& text) {
   Node* first = element->getFirstChild();
-  if (first == NULL || first->getNodeType() != 3) return;
-  Text* text = dynamic_cast<Text*>(first);
-  if (text != NULL) target = text->getTextData().c_str();
+  if (first == NULL || first->getNodeType() != 3) return false;
+  Text* node = dynamic_cast<Text*>(first);
+  if (node == NULL) return false;
+  text = node->dataUtf8();
+  return true;
 }
 
-CString attributeOf(Element* element, const wchar_t* name) { return element->getAttribute(name).c_str(); }
+void readElementText(Node* element, CString& target) {
+  std::string_view text;
+  if (elementText(element, text)) target = DecodedString(text);
+}
+
+void readElementText(Node* element, CString& target, CStringPool& pool) {
+  std::string_view text;
+  if (elementText(element, text)) target = pool.Get(text);
+}
+
+CString attributeOf(Element* element, const wchar_t* name) { return DecodedString(element->getAttributeUtf8(name)); }
 
 // An address of the site's row: http, https or relative. Any other scheme
 // (javascript:, data:, ...) would run or show what the definition carries
@@ -102,6 +119,7 @@ int CVlySearchRegist::loadDefinitions() {
     site.release();  // the catalogue's now
   }
   finder.Close();
+  fieldTexts.Clear();
   return static_cast<int>(sites.GetSize());
 }
 
@@ -137,8 +155,16 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
     return NULL;
   }
   buffer[read] = 0;
-  CString text(buffer.data());
-  document->createNodes(text, text.GetLength(), NULL, false);
+  // The file's text in the ANSI code page, up to its first zero byte. When
+  // that decodes into the very text the bytes are the UTF-8 of, the parser
+  // takes them as they are instead of through a wide copy.
+  std::string_view bytes(buffer.data(), strlen(buffer.data()));
+  if (standin::DecodesAnsiAsItself(bytes)) {
+    document->createNodesUtf8(bytes, NULL, false);
+  } else {
+    CString text(buffer.data());
+    document->createNodes(text, text.GetLength(), NULL, false);
+  }
   std::vector<char>().swap(buffer);
 
   Element* root = NULL;
@@ -162,25 +188,25 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
       Element* cgi = dynamic_cast<Element*>(child);
       if (cgi == NULL) continue;
       site->actionUrl = addressOf(cgi, L"href", fileName);
-      site->formMethod = attributeOf(cgi, L"method");
+      site->formMethod = fieldTexts.Get(cgi->getAttributeUtf8(L"method"));
     } else if (isElementNamed(child, L"agreement")) {
       Element* agreement = dynamic_cast<Element*>(child);
       if (agreement == NULL) continue;
       site->agreementUrl = addressOf(agreement, L"href", fileName);
-      readElementText(agreement, site->agreementText);
+      readElementText(agreement, site->agreementText, fieldTexts);
     } else if (isElementNamed(child, L"paramlist")) {
       for (Node* item = child->getFirstChild(); item != NULL; item = item->getNextSibling()) {
         if (!isElementNamed(item, L"param")) continue;
         Element* param = dynamic_cast<Element*>(item);
         if (param == NULL) continue;
         std::unique_ptr<SEARCHFIELD> field(new SEARCHFIELD);
-        readElementText(param, field->label);
-        field->name = attributeOf(param, L"name");
-        field->postName = attributeOf(param, L"value");
-        field->defaultValue = attributeOf(param, L"default");
-        field->hidden = definition_rules::isHiddenValue(attributeOf(param, L"hidden"));
-        field->type = attributeOf(param, L"type");
-        parseSelect(attributeOf(param, L"select"), field.get());
+        readElementText(param, field->label, fieldTexts);
+        field->name = fieldTexts.Get(param->getAttributeUtf8(L"name"));
+        field->postName = fieldTexts.Get(param->getAttributeUtf8(L"value"));
+        field->defaultValue = fieldTexts.Get(param->getAttributeUtf8(L"default"));
+        field->hidden = definition_rules::isHiddenValue(param->getAttributeUtf8(L"hidden"));
+        field->type = fieldTexts.Get(param->getAttributeUtf8(L"type"));
+        parseSelect(fieldTexts.Get(param->getAttributeUtf8(L"select")), field.get());
         site->fields.Add(field.get());
         field.release();  // the site's now
       }
@@ -192,7 +218,9 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
 
 bool CVlySearchRegist::isElementNamed(Node* node, const wchar_t* name) {
   if (node == NULL || node->getNodeType() != 1) return false;
-  return CString(node->getNodeName().c_str()).CompareNoCase(name) == 0;
+  Element* element = dynamic_cast<Element*>(node);
+  if (element == NULL) return CString(node->getNodeName().c_str()).CompareNoCase(name) == 0;
+  return standin::EqualNoCaseUtf8(element->tagNameUtf8(), name);
 }
 
 void CVlySearchRegist::parseSelect(CString select, SEARCHFIELD* field) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SearchRecords.h"
+#include "StringPool.h"
 
 class DOM;
 class Node;
@@ -44,6 +45,9 @@ class CVlySearchRegist {
 
  private:
   void deleteRecords();
+
+  // While the definitions load: the texts their fields repeat.
+  CStringPool fieldTexts;
   // The engineer's DOM when the host has an engineer, even a null one;
   // else the global DOM.
   static DOM* selectDomService();

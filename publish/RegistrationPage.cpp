@@ -22,11 +22,11 @@ Element* siteCell(Document* document, SEARCHINFO* site) {
   Element* cell = createElementWith(document, L"TD", L"align", L"center");
   cell->appendChild(document->createTextNode(wide(site->siteName)));
   if (!site->bannerUrl.IsEmpty()) {
-    Element* banner = createElementWith(document, L"IMG", L"src", site->bannerUrl);
+    Element* banner = createElementWith(document, L"IMG", L"src", wide(site->bannerUrl));
     banner->setAttribute(L"border", L"0");
     cell->appendChild(document->createElement(L"BR"));
     if (!site->homeUrl.IsEmpty()) {
-      Element* link = createElementWith(document, L"A", L"href", site->homeUrl);
+      Element* link = createElementWith(document, L"A", L"href", wide(site->homeUrl));
       link->setAttribute(L"target", L"_blank");
       link->appendChild(banner);
       cell->appendChild(link);
@@ -35,7 +35,7 @@ Element* siteCell(Document* document, SEARCHINFO* site) {
     }
   }
   if (!site->agreementUrl.IsEmpty() && !site->agreementText.IsEmpty()) {
-    Element* link = createElementWith(document, L"A", L"href", site->agreementUrl);
+    Element* link = createElementWith(document, L"A", L"href", wide(site->agreementUrl));
     link->setAttribute(L"target", L"_blank");
     link->appendChild(document->createTextNode(wide(site->agreementText)));
     cell->appendChild(document->createElement(L"BR"));
@@ -46,7 +46,7 @@ Element* siteCell(Document* document, SEARCHINFO* site) {
 
 Element* formCell(Document* document, SEARCHINFO* site) {
   Element* cell = document->createElement(L"TD");
-  Element* form = createElementWith(document, L"FORM", L"action", site->actionUrl);
+  Element* form = createElementWith(document, L"FORM", L"action", wide(site->actionUrl));
   form->setAttribute(L"method", wide(site->formMethod));
   form->setAttribute(L"target", L"result");
   Element* button = createElementWith(document, L"INPUT", L"type", L"image");
@@ -54,7 +54,7 @@ Element* formCell(Document* document, SEARCHINFO* site) {
   form->appendChild(button);
   for (INT_PTR i = 0; i < site->fields.GetSize(); i++) {
     SEARCHFIELD* field = site->fields[i];
-    Element* input = createElementWith(document, L"INPUT", L"name", field->postName);
+    Element* input = createElementWith(document, L"INPUT", L"name", wide(field->postName));
     input->setAttribute(L"value", wide(field->hidden ? field->defaultValue : field->currentValue));
     input->setAttribute(L"type", L"hidden");
     form->appendChild(input);

@@ -2,7 +2,9 @@
 // bytes into text.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "HostApi.h"
 
@@ -20,6 +22,10 @@ class HOST_API CodeConv {
   // The same for a document's markup, which is encoded as it is written
   // and never held whole as text.
   const char* Export(const Document& document, int charset, int newline);
+  // The same bytes handed to piece a part at a time (about
+  // Document::markupPiece bytes each, without the terminating zero), so
+  // that a page is never held whole in any form.
+  void Export(const Document& document, int charset, int newline, const std::function<void(std::string_view)>& piece);
 
   // A page's bytes as NUL-terminated text, valid until the encoder goes or
   // converts again. A byte-order mark (UTF-8, UTF-16) decides how they are

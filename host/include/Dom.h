@@ -140,11 +140,19 @@ class HOST_API Element : public Node {
   unsigned short getNodeType() const override { return ELEMENT_NODE; }
   // An attribute keeps its place when set again.
   virtual void setAttribute(const std::wstring& name, const std::wstring& value);
+  // The same for a name given as characters and a value of any kind of
+  // wide text, as callers mostly give them: no string is made of either.
+  void setAttribute(const wchar_t* name, std::wstring_view value) { SetWide(name, value); }
+  void setAttribute(const wchar_t* name, const std::wstring& value) { SetWide(name, value); }
+  void setAttribute(const wchar_t* name, const wchar_t* value) { SetWide(name, value); }
   // Empty when absent. HTML attribute names are matched without regard to case.
   virtual std::wstring getAttribute(const std::wstring& name) const;
   // The same for a name given as characters, as callers mostly give it: no
   // string is made of it.
   std::wstring getAttribute(const wchar_t* name) const;
+  // The same value as the UTF-8 the element keeps, valid until an
+  // attribute is set: nothing is decoded or allocated.
+  std::string_view getAttributeUtf8(const wchar_t* name) const;
   virtual bool hasAttribute(const std::wstring& name) const;
 
   // In UTF-8, for the parser and the serializer.
@@ -169,6 +177,8 @@ class HOST_API Element : public Node {
   template <class Name>
   const char* Find(Name name) const;
   std::wstring ValueOf(std::wstring_view name) const;
+  void SetWide(std::wstring_view name, std::wstring_view value);
+  std::string_view ValueUtf8(std::wstring_view name) const;
   void SetValueAt(const char* at, std::string_view value);
   void Append(std::string_view name, std::string_view value);
   // The bytes from..to (offsets) of the block become size bytes, what
@@ -274,6 +284,8 @@ class HOST_API Document : public Node {
   // top-level node. Malformed input gives whatever could be parsed. Returns
   // the number of nodes added at the top.
   int createNodes(const wchar_t* text, int length, Node* parent, bool replaceContent);
+  // The same for text already in UTF-8, as the parser reads it.
+  int createNodesUtf8(std::string_view text, Node* parent, bool replaceContent);
 
   Element* getDocumentElement() const;
   // The first BODY element below from (the document when null), in
@@ -281,6 +293,10 @@ class HOST_API Document : public Node {
   Element* getBODYElement(Node* from, bool deep) const;
   Element* createElement(const std::wstring& tagName);
   Text* createTextNode(const std::wstring& data);
+  // The same for names and texts given as characters or views.
+  Element* createElement(const wchar_t* tagName);
+  Text* createTextNode(const wchar_t* data);
+  Text* createTextNode(std::wstring_view data);
   Element* createElementUtf8(std::string_view tagName);
   Text* createTextNodeUtf8(std::string_view data);
   Comment* createComment(const std::wstring& data);

@@ -123,6 +123,16 @@ std::wstring DecodeAnsi(std::string_view bytes) {
   return DecodeWith(cp.decoder, bytes);
 }
 
+bool DecodesAnsiAsItself(std::string_view bytes) {
+  CodePage& cp = Current();
+  {
+    std::lock_guard guard(cp.lock);
+    cp.OpenDefaultIfUnset();
+    if (cp.decoder != noConverter) return false;
+  }
+  return IsWellFormedUtf8(bytes);
+}
+
 size_t DecodeAnsi(std::string_view bytes, wchar_t* out, size_t capacity) {
   CodePage& cp = Current();
   std::lock_guard guard(cp.lock);

@@ -91,4 +91,17 @@ int CompareNoCaseUtf8(std::string_view a, std::string_view b) {
 
 bool EqualNoCaseUtf8(std::string_view a, std::string_view b) { return CompareNoCaseUtf8(a, b) == 0; }
 
+bool EqualNoCaseUtf8(std::string_view utf8, std::wstring_view text) {
+  // ASCII compared where it lies, one character a byte; from the first
+  // character that is not, the rest of the bytes decoded.
+  size_t common = std::min(utf8.size(), text.size());
+  for (size_t i = 0; i < common; ++i) {
+    auto x = static_cast<unsigned char>(utf8[i]);
+    wchar_t y = text[i];
+    if (x >= 0x80 || static_cast<char32_t>(y) >= 0x80) return EqualNoCase(DecodeUtf8(utf8.substr(i)), text.substr(i));
+    if (x != y && Fold(x) != Fold(y)) return false;
+  }
+  return utf8.size() == text.size();
+}
+
 }  // namespace standin

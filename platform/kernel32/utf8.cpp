@@ -153,6 +153,29 @@ size_t DecodeUtf8Prefix(std::string_view& bytes, wchar_t* out, size_t capacity) 
   return written;
 }
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t size = bytes.size();
+  size_t i = 0;
+  while (i < size) {
+    while (size - i >= byteRun && AllAscii(p + i)) i += byteRun;
+    while (i < size && p[i] < 0x80) ++i;
+    while (i < size && p[i] >= 0x80) {
+      char32_t c;
+      if (size - i >= 3 && DecodeThree(p + i, c)) {
+        i += 3;
+        continue;
+      }
+      // What DecodeOne takes whole without a U+FFFD; one in the text is
+      // only ever the three bytes above.
+      auto length = static_cast<size_t>(SequenceLength(p[i]));
+      if (length < 2 || size - i < length || DecodeOne(bytes, i, c) != length || c == replacement) return false;
+      i += length;
+    }
+  }
+  return true;
+}
+
 std::wstring DecodeUtf8(std::string_view bytes) {
   std::wstring text(bytes.size(), L'\0');  // never more characters than bytes
   text.resize(DecodeUtf8Prefix(bytes, text.data(), text.size()));
@@ -193,6 +216,8 @@ void AppendUtf8(std::string& bytes, std::wstring_view text) {
   bytes.resize(start + Utf8Size(text));
   Encode(text, bytes.data() + start);
 }
+
+char* EncodeUtf8(std::wstring_view text, char* out) { return Encode(text, out); }
 
 std::string EncodeUtf8(std::wstring_view text) {
   std::string bytes;

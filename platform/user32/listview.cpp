@@ -3,6 +3,8 @@
 // LVN_ITEMCHANGED, after the change. Its keys move the selection; it paints
 // a heading and the rows it has room for, saying when some are out of view.
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "controls.h"
 
@@ -26,20 +28,47 @@ void NotifyChanged(HWND list, int item, UINT changed, UINT oldState, UINT newSta
   standin::SendNotify(list, &notify.hdr);
 }
 
+void Keep(std::set<int>& rows, int row, bool holds) {
+  if (holds)
+    rows.insert(row);
+  else
+    rows.erase(row);
+}
+
 void ChangeState(HWND list, int item, UINT state, UINT mask) {
   standin::ListItem& entry = list->items[static_cast<size_t>(item)];
   UINT oldState = entry.state;
   UINT newState = (oldState & ~mask) | (state & mask);
   if (newState == oldState) return;
   entry.state = newState;
+  Keep(list->selectedRows, item, newState & LVIS_SELECTED);
+  Keep(list->focusedRows, item, newState & LVIS_FOCUSED);
   standin::Changed(list, standin::Change::itemState, item);
   NotifyChanged(list, item, LVIF_STATE, oldState, newState);
 }
 
-int SelectedRow(const HWND__* list) {
-  for (size_t row = 0; row < list->items.size(); ++row)
-    if (list->items[row].state & LVIS_SELECTED) return static_cast<int>(row);
-  return -1;
+int SelectedRow(const HWND__* list) { return list->selectedRows.empty() ? -1 : *list->selectedRows.begin(); }
+
+// An item inserted at row: the rows from there on move down one.
+void MoveDown(std::set<int>& rows, int row) {
+  if (rows.empty() || *rows.rbegin() < row) return;
+  std::set<int> moved;
+  for (int each : rows) moved.insert(moved.end(), each >= row ? each + 1 : each);
+  rows.swap(moved);
+}
+
+// The first row after item whose state holds every bit of wanted.
+int NextRowWith(HWND list, int item, UINT wanted) {
+  if (wanted & LVIS_FOCUSED) {
+    for (auto next = list->focusedRows.upper_bound(item); next != list->focusedRows.end(); ++next)
+      if (!(wanted & LVIS_SELECTED) || list->selectedRows.count(*next) != 0) return *next;
+    return -1;
+  }
+  if (wanted & LVIS_SELECTED) {
+    auto next = list->selectedRows.upper_bound(item);
+    return next == list->selectedRows.end() ? -1 : *next;
+  }
+  return item < static_cast<int>(list->items.size()) - 1 ? item + 1 : -1;
 }
 
 void ScrollTo(HWND list, int top) {
@@ -172,8 +201,9 @@ void ClickRow(HWND list, int row) {
   if (!Takes(list)) return;
   SetFocusTo(list);
   if (row < 0) {
-    for (size_t each = 0; each < list->items.size(); ++each)
-      SetListItemState(list, static_cast<int>(each), 0, LVIS_SELECTED);
+    // A copy: each change takes its row out of the set.
+    std::vector<int> selected(list->selectedRows.begin(), list->selectedRows.end());
+    for (int each : selected) SetListItemState(list, each, 0, LVIS_SELECTED);
     return;
   }
   SetListItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -190,10 +220,14 @@ void SetListItemState(HWND list, int item, UINT state, UINT mask) {
   UINT exclusive = 0;
   if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) exclusive |= LVIS_FOCUSED;
   if ((mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && (list->style & LVS_SINGLESEL)) exclusive |= LVIS_SELECTED;
-  if (exclusive != 0)
-    for (size_t other = 0; other < list->items.size(); ++other)
-      if (static_cast<int>(other) != item && ValidItem(list, static_cast<int>(other)))
-        ChangeState(list, static_cast<int>(other), 0, exclusive);
+  if (exclusive != 0) {
+    // Only the rows holding those states change, in row order.
+    std::set<int> others;
+    if (exclusive & LVIS_SELECTED) others = list->selectedRows;
+    if (exclusive & LVIS_FOCUSED) others.insert(list->focusedRows.begin(), list->focusedRows.end());
+    others.erase(item);
+    for (int other : others) ChangeState(list, other, 0, exclusive);
+  }
   if (!ValidItem(list, item)) return;
   ChangeState(list, item, state, mask);
   if (state & mask & LVIS_SELECTED) ScrollIntoView(list, item);
@@ -221,6 +255,8 @@ int CListCtrl::InsertItem(int item, LPCTSTR text) {
   standin::ListItem entry;
   entry.texts.push_back(text);
   m_hWnd->items.insert(m_hWnd->items.begin() + static_cast<ptrdiff_t>(at), entry);
+  MoveDown(m_hWnd->selectedRows, static_cast<int>(at));
+  MoveDown(m_hWnd->focusedRows, static_cast<int>(at));
   standin::Changed(m_hWnd, standin::Change::items, static_cast<int>(at));
   return static_cast<int>(at);
 }
@@ -278,18 +314,10 @@ UINT CListCtrl::GetItemState(int item, UINT mask) const {
 int CListCtrl::GetNextItem(int item, int flags) const {
   if (!IsList(m_hWnd)) return -1;
   UINT wanted = (flags & LVNI_SELECTED ? LVIS_SELECTED : 0) | (flags & LVNI_FOCUSED ? LVIS_FOCUSED : 0);
-  for (size_t next = item < 0 ? 0 : static_cast<size_t>(item) + 1; next < m_hWnd->items.size(); ++next)
-    if ((m_hWnd->items[next].state & wanted) == wanted) return static_cast<int>(next);
-  return -1;
+  return NextRowWith(m_hWnd, item < 0 ? -1 : item, wanted);
 }
 
-UINT CListCtrl::GetSelectedCount() const {
-  UINT count = 0;
-  if (IsList(m_hWnd))
-    for (const standin::ListItem& item : m_hWnd->items)
-      if (item.state & LVIS_SELECTED) ++count;
-  return count;
-}
+UINT CListCtrl::GetSelectedCount() const { return IsList(m_hWnd) ? static_cast<UINT>(m_hWnd->selectedRows.size()) : 0; }
 
 DWORD CListCtrl::GetExtendedStyle() const { return IsList(m_hWnd) ? m_hWnd->extendedStyle : 0; }
 

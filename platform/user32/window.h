@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <afxcmn.h>
@@ -97,6 +98,11 @@ struct HWND__ {
 
   std::vector<standin::ListColumn> columns;  // list views
   std::vector<standin::ListItem> items;
+  // The rows whose state holds LVIS_SELECTED, and those holding LVIS_FOCUSED
+  // (one but after SetItemState(-1, ...)), kept with the states so that no
+  // key, typed character or paint looks through every row for them.
+  std::set<int> selectedRows;
+  std::set<int> focusedRows;
   DWORD extendedStyle = 0;
   int topRow = 0;  // the first row shown
 

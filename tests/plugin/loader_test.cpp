@@ -93,6 +93,22 @@ TEST_F(Loader, LetterCaseIsTheSameUnderATurkishLocale) {
   EXPECT_EQ(names, (std::vector<std::string>{"h.xml", "I.xml", "j.xml"}));
 }
 
+// Element names are matched by the one letter-case rule, beyond ASCII too:
+// dotless ı and long ſ are upper-cased to I and S.
+TEST_F(Loader, ElementNamesMatchByTheLetterCaseRuleBeyondAscii) {
+  Add("a.xml",
+      "<SEARCHREGIST><NAME>a</NAME><PARAMLıST><PARAM name=\"n\" value=\"v\">l</PARAM></PARAMLıST>"
+      "</SEARCHREGIST>");
+  Add("b.xml", "<searchregiſt><name>b</name></searchregiſt>");
+  Add("c.xml", "<searchregist><name>c</name><paramlist><paramé name=\"p\"/></paramlist></searchregist>");
+  CVlySearchRegist catalogue;
+  ASSERT_EQ(catalogue.sites.GetSize(), 3);
+  EXPECT_EQ(catalogue.sites[0]->fields.GetSize(), 1);
+  EXPECT_EQ(catalogue.sites[0]->fields[0]->postName, L"v");
+  EXPECT_EQ(catalogue.sites[1]->siteName, L"b");
+  EXPECT_EQ(catalogue.sites[2]->fields.GetSize(), 0);
+}
+
 TEST_F(Loader, FilesThatYieldNoSiteArePassedOver) {
   const std::pair<const char*, std::string> files[] = {
       {"01-empty.xml", ""},
@@ -232,6 +248,18 @@ TEST_F(Loader, BytesAreTakenInTheAnsiCodePageWhateverTheDeclarationSays) {
   ASSERT_EQ(catalogue.sites.GetSize(), 1);
   EXPECT_EQ(catalogue.sites[0]->siteName, CString(L"検索"));
   EXPECT_EQ(catalogue.sites[0]->fields[0]->label, CString(L"サイト名"));
+}
+
+// In the UTF-8 code page too the bytes are decoded first: a bad byte is
+// U+FFFD, and the text ends at the first zero byte.
+TEST_F(Loader, BadBytesAndAZeroByteAreTakenAsTheCodePageTakesThem) {
+  ASSERT_TRUE(standin::SetAnsiCodePage("UTF-8"));
+  Add("a.xml", "<searchregist><name>a\xff\xe6\x97</name></searchregist>");
+  Add("b.xml", std::string("<searchregist><name>b</name></searchregist>\0<more/>", 51));
+  CVlySearchRegist catalogue;
+  ASSERT_EQ(catalogue.sites.GetSize(), 2);
+  EXPECT_EQ(catalogue.sites[0]->siteName, CString(L"a\xFFFD\xFFFD"));
+  EXPECT_EQ(catalogue.sites[1]->siteName, CString(L"b"));
 }
 
 TEST_F(Loader, LoadDefinitionRefusesEmptyArguments) {

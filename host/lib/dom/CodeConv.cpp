@@ -109,3 +109,19 @@ const char* CodeConv::Export(const Document& document, int charset, int newline)
     document.writeMarkup(encode);
   return bytes_.c_str();
 }
+
+void CodeConv::Export(const Document& document, int charset, int newline,
+                      const std::function<void(std::string_view)>& piece) {
+  std::string bytes;
+  bytes.reserve(Document::markupPiece + Document::markupPiece / 4);
+  bool afterCr = false;
+  auto encode = [&](auto text) {
+    bytes.clear();
+    Encode(text, charset, newline, afterCr, bytes);
+    if (!bytes.empty()) piece(bytes);
+  };
+  if (charset == charsetUtf8)
+    document.writeMarkupUtf8(encode);
+  else
+    document.writeMarkup(encode);
+}

@@ -8,6 +8,7 @@
 
 #include "HostSettings.h"
 #include "Parser.h"
+#include "Utf8Of.h"
 #include "Walk.h"
 
 namespace {
@@ -29,9 +30,17 @@ T* Document::Make(Args&&... args) {
   return new (arena_.Allocate(sizeof(T), alignof(T))) T(this, std::forward<Args>(args)...);
 }
 
-Element* Document::createElement(const std::wstring& tagName) { return Make<Element>(standin::EncodeUtf8(tagName)); }
+Element* Document::createElement(const std::wstring& tagName) { return Make<Element>(dom::Utf8Of(tagName)); }
 
-Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(standin::EncodeUtf8(data)); }
+Text* Document::createTextNode(const std::wstring& data) { return Make<Text>(dom::Utf8Of(data)); }
+
+Element* Document::createElement(const wchar_t* tagName) {
+  return Make<Element>(dom::Utf8Of(tagName == nullptr ? L"" : tagName));
+}
+
+Text* Document::createTextNode(const wchar_t* data) { return Make<Text>(dom::Utf8Of(data == nullptr ? L"" : data)); }
+
+Text* Document::createTextNode(std::wstring_view data) { return Make<Text>(dom::Utf8Of(data)); }
 
 Element* Document::createElementUtf8(std::string_view tagName) { return Make<Element>(tagName); }
 
@@ -49,12 +58,17 @@ DocumentType* Document::createDocumentType(const std::wstring& name, const std::
 }
 
 int Document::createNodes(const wchar_t* text, int length, Node* parent, bool replaceContent) {
+  std::wstring_view wide;
+  if (text != nullptr && length > 0) wide = std::wstring_view(text, static_cast<size_t>(length));
+  return createNodesUtf8(standin::EncodeUtf8(wide), parent, replaceContent);
+}
+
+int Document::createNodesUtf8(std::string_view text, Node* parent, bool replaceContent) {
   Node& target = parent != nullptr ? *parent : *this;
   if (replaceContent)
     while (Node* child = target.getFirstChild()) target.removeChild(child);
-  if (text == nullptr || length <= 0) return 0;
-  std::string utf8 = standin::EncodeUtf8(std::wstring_view(text, static_cast<size_t>(length)));
-  return dom::ParseInto(*this, target, utf8, html_);
+  if (text.empty()) return 0;
+  return dom::ParseInto(*this, target, text, html_);
 }
 
 Element* Document::getDocumentElement() const {

@@ -7,6 +7,8 @@
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
+#include "Utf8Of.h"
+
 Node::~Node() = default;
 
 NodeArena& Node::arena() const { return owner_->arena_; }
@@ -201,20 +203,29 @@ void Element::setAttributesUtf8(std::vector<Attribute>& list) {
   for (const auto& [name, value] : list) out = Store(Store(out, name), value);
 }
 
-void Element::setAttribute(const std::wstring& name, const std::wstring& value) {
-  if (const char* at = Find(std::wstring_view(name)))
-    SetValueAt(at, standin::EncodeUtf8(value));
+void Element::setAttribute(const std::wstring& name, const std::wstring& value) { SetWide(name, value); }
+
+void Element::SetWide(std::wstring_view name, std::wstring_view value) {
+  dom::Utf8Of bytes(value);
+  if (const char* at = Find(name))
+    SetValueAt(at, bytes);
   else
-    Append(standin::EncodeUtf8(name), standin::EncodeUtf8(value));
+    Append(dom::Utf8Of(name), bytes);
 }
 
 std::wstring Element::getAttribute(const std::wstring& name) const { return ValueOf(name); }
 
 std::wstring Element::getAttribute(const wchar_t* name) const { return ValueOf(name == nullptr ? L"" : name); }
 
-std::wstring Element::ValueOf(std::wstring_view name) const {
+std::wstring Element::ValueOf(std::wstring_view name) const { return standin::DecodeUtf8(ValueUtf8(name)); }
+
+std::string_view Element::getAttributeUtf8(const wchar_t* name) const {
+  return ValueUtf8(name == nullptr ? L"" : name);
+}
+
+std::string_view Element::ValueUtf8(std::wstring_view name) const {
   const char* at = Find(name);
-  return at == nullptr ? std::wstring() : standin::DecodeUtf8(TextAt(at + StoredSize(TextAt(at))));
+  return at == nullptr ? std::string_view() : TextAt(at + StoredSize(TextAt(at)));
 }
 
 bool Element::hasAttribute(const std::wstring& name) const { return Find(std::wstring_view(name)) != nullptr; }
@@ -233,4 +244,4 @@ void Text::appendUtf8(std::string_view data) {
 
 std::wstring Text::getTextData() const { return standin::DecodeUtf8(dataUtf8()); }
 
-void Text::appendData(const std::wstring& data) { appendUtf8(standin::EncodeUtf8(data)); }
+void Text::appendData(const std::wstring& data) { appendUtf8(dom::Utf8Of(data)); }

@@ -24,5 +24,7 @@ STANDIN_API int CompareNoCase(std::wstring_view a, std::wstring_view b);
 STANDIN_API bool EqualNoCase(std::wstring_view a, std::wstring_view b);
 STANDIN_API int CompareNoCaseUtf8(std::string_view a, std::string_view b);
 STANDIN_API bool EqualNoCaseUtf8(std::string_view a, std::string_view b);
+// UTF-8 text, such as the DOM keeps, against wide text.
+STANDIN_API bool EqualNoCaseUtf8(std::string_view utf8, std::wstring_view text);
 
 }  // namespace standin

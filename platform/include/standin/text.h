@@ -17,6 +17,10 @@ STANDIN_API std::string AnsiCodePage();
 
 // Bytes that do not decode become U+FFFD; decoding never fails.
 STANDIN_API std::wstring DecodeAnsi(std::string_view bytes);
+// True when the ANSI code page decodes bytes into the text whose UTF-8
+// they are (the UTF-8 code page, and well-formed bytes), so that a reader
+// wanting UTF-8 may take them as they are.
+STANDIN_API bool DecodesAnsiAsItself(std::string_view bytes);
 // The same into out, which has room for capacity characters: returns how
 // many the whole text takes, and out holds them when that is no more than
 // capacity. In the UTF-8 code page bytes.size() is always room enough.
@@ -28,12 +32,17 @@ STANDIN_API bool EncodeAnsiChar(wchar_t ch, std::string& out);
 // U+FFFD; false, and text untouched, when iconv does not know the name.
 STANDIN_API bool DecodeCharset(const char* iconvName, std::string_view bytes, std::wstring& text);
 
+// True when bytes are well-formed UTF-8, which DecodeUtf8 decodes and
+// EncodeUtf8 gives back unchanged.
+STANDIN_API bool IsWellFormedUtf8(std::string_view bytes);
 STANDIN_API std::wstring DecodeUtf8(std::string_view bytes);
 // Decodes whole characters from the front of bytes, at most capacity of
 // them, into out; drops what it decoded from bytes and returns the count.
 STANDIN_API size_t DecodeUtf8Prefix(std::string_view& bytes, wchar_t* out, size_t capacity);
 STANDIN_API void AppendDecodedUtf8(std::wstring& text, std::string_view bytes);
 STANDIN_API std::string EncodeUtf8(std::wstring_view text);
+// Writes the Utf8Size(text) bytes at out; returns their end.
+STANDIN_API char* EncodeUtf8(std::wstring_view text, char* out);
 STANDIN_API void AppendUtf8(std::string& bytes, std::wstring_view text);
 // The bytes AppendUtf8 would append.
 STANDIN_API size_t Utf8Size(std::wstring_view text);

@@ -92,6 +92,7 @@ TEST(LetterCase, ComparisonsGiveWhatComparingUpperCasedTextsGives) {
       EXPECT_EQ(standin::EqualNoCase(wideA, wideB), expected == 0) << a << " " << b;
       EXPECT_EQ(Sign(standin::CompareNoCaseUtf8(a, b)), expected) << a << " " << b;
       EXPECT_EQ(standin::EqualNoCaseUtf8(a, b), expected == 0) << a << " " << b;
+      EXPECT_EQ(standin::EqualNoCaseUtf8(a, wideB), expected == 0) << a << " " << b;
     }
   }
 }

@@ -104,6 +104,48 @@ TEST(Utf8, APrefixStopsAtItsCapacityBetweenCharacters) {
   }
 }
 
+// Well-formed is exactly what decoding and encoding give back unchanged,
+// wherever in a run of ASCII the sequence lies.
+TEST(Utf8, WellFormedIsWhatRoundTripsUnchanged) {
+  const std::string sequences[] = {
+      "",
+      "a",
+      "\x7f",
+      "\xc2\x80",
+      "\xc1\xbf",
+      "\xdf\xbf",
+      "\xe0\xa0\x80",
+      "\xe0\x9f\xbf",
+      "\xed\x9f\xbf",
+      "\xed\xa0\x80",
+      "\xef\xbf\xbd",
+      "\xef\xbf\xbf",
+      "\xf0\x90\x80\x80",
+      "\xf0\x8f\xbf\xbf",
+      "\xf4\x8f\xbf\xbf",
+      "\xf4\x90\x80\x80",
+      "\xf5\x80\x80\x80",
+      "\x80",
+      "\xbf",
+      "\xc3",
+      "\xe6\x97",
+      "\xf0\x9f\x98",
+      "\xe6\x97\xa5\xe6",
+      "\xfe",
+      "\xff",
+      "\xc3\xa9\x80",
+      "\xe6\x97\xa5",
+      "\xf0\x9f\x98\x80",
+  };
+  for (const std::string& sequence : sequences)
+    for (size_t before : {0, 1, 15, 16, 17})
+      for (size_t after : {0, 1, 16}) {
+        std::string bytes = std::string(before, 'x') + sequence + std::string(after, 'y');
+        bool roundTrips = standin::EncodeUtf8(standin::DecodeUtf8(bytes)) == bytes;
+        EXPECT_EQ(standin::IsWellFormedUtf8(bytes), roundTrips) << bytes << " " << before << " " << after;
+      }
+}
+
 TEST(NativePath, TakesBothSeparators) {
   EXPECT_EQ(standin::NativePath(L"C/tmp\\data\\a.xml"), "C/tmp/data/a.xml");
   EXPECT_EQ(standin::NativePath(L"/tmp/日本"), "/tmp/\xe6\x97\xa5\xe6\x9c\xac");

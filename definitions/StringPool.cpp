@@ -1,0 +1,27 @@
+// Decoding the DOM's UTF-8 into records, once for each text that repeats.
+#include "stdafx.h"
+
+#include <iterator>
+
+#include <standin/text.h>
+
+#include "StringPool.h"
+
+const CString& CStringPool::Get(std::string_view utf8) {
+  auto found = strings_.find(utf8);
+  if (found == strings_.end()) found = strings_.emplace(std::string(utf8), DecodedString(utf8)).first;
+  return found->second;
+}
+
+void CStringPool::Clear() { decltype(strings_)().swap(strings_); }
+
+CString DecodedString(std::string_view utf8) {
+  // Never more characters than bytes: most texts decode on the stack.
+  wchar_t chars[256];
+  if (utf8.size() <= std::size(chars)) {
+    size_t length = standin::DecodeUtf8Prefix(utf8, chars, std::size(chars));
+    return CString(chars, static_cast<int>(length));
+  }
+  std::wstring text = standin::DecodeUtf8(utf8);
+  return CString(text.c_str(), static_cast<int>(text.size()));
+}
