@@ -136,7 +136,18 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
   if (document == NULL) return NULL;
   CDocumentScope scope(dom, document);
   document->enableRecord(false);
+  if (!readDocument(file, fileName, document)) return NULL;
+  Element* root = findRoot(document);
+  if (root == NULL) {
+    tracePassedOver(fileName, L"no searchregist root");
+    return NULL;
+  }
+  SiteHolder site(readSite(root, fileName));
+  traceLoaded(fileName, site.get());
+  return site.release();
+}
 
+bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Document* document) {
   std::vector<char> buffer;
   UINT read = 0;
   // A read can fail after the open (EIO, or EINVAL from a link into /sys):
@@ -148,11 +159,11 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
   } catch (CFileException* e) {
     e->Delete();
     tracePassedOver(fileName, L"cannot be read");
-    return NULL;
+    return false;
   }
   if (read == 0) {
     tracePassedOver(fileName, L"empty");
-    return NULL;
+    return false;
   }
   buffer[read] = 0;
   // The file's text in the ANSI code page, up to its first zero byte. When
@@ -166,16 +177,17 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
     document->createNodes(text, text.GetLength(), NULL, false);
   }
   std::vector<char>().swap(buffer);
+  return true;
+}
 
-  Element* root = NULL;
-  for (Node* node = document->getDocumentElement(); node != NULL && root == NULL; node = node->getNextSibling()) {
-    if (isElementNamed(node, L"searchregist")) root = dynamic_cast<Element*>(node);
+Element* CVlySearchRegist::findRoot(Document* document) {
+  for (Node* node = document->getDocumentElement(); node != NULL; node = node->getNextSibling()) {
+    if (isElementNamed(node, L"searchregist")) return dynamic_cast<Element*>(node);
   }
-  if (root == NULL) {
-    tracePassedOver(fileName, L"no searchregist root");
-    return NULL;
-  }
+  return NULL;
+}
 
+SEARCHINFO* CVlySearchRegist::readSite(Element* root, const CString& fileName) {
   SiteHolder site(new SEARCHINFO);
   for (Node* child = root->getFirstChild(); child != NULL; child = child->getNextSibling()) {
     if (isElementNamed(child, L"name")) {
@@ -195,25 +207,28 @@ SEARCHINFO* CVlySearchRegist::loadDefinition(CString folder, CString fileName) {
       site->agreementUrl = addressOf(agreement, L"href", fileName);
       readElementText(agreement, site->agreementText, fieldTexts);
     } else if (isElementNamed(child, L"paramlist")) {
-      for (Node* item = child->getFirstChild(); item != NULL; item = item->getNextSibling()) {
-        if (!isElementNamed(item, L"param")) continue;
-        Element* param = dynamic_cast<Element*>(item);
-        if (param == NULL) continue;
-        std::unique_ptr<SEARCHFIELD> field(new SEARCHFIELD);
-        readElementText(param, field->label, fieldTexts);
-        field->name = fieldTexts.Get(param->getAttributeUtf8(L"name"));
-        field->postName = fieldTexts.Get(param->getAttributeUtf8(L"value"));
-        field->defaultValue = fieldTexts.Get(param->getAttributeUtf8(L"default"));
-        field->hidden = definition_rules::isHiddenValue(param->getAttributeUtf8(L"hidden"));
-        field->type = fieldTexts.Get(param->getAttributeUtf8(L"type"));
-        parseSelect(fieldTexts.Get(param->getAttributeUtf8(L"select")), field.get());
-        site->fields.Add(field.get());
-        field.release();  // the site's now
-      }
+      readFields(child, site.get());
     }
   }
-  traceLoaded(fileName, site.get());
   return site.release();
+}
+
+void CVlySearchRegist::readFields(Node* paramList, SEARCHINFO* site) {
+  for (Node* item = paramList->getFirstChild(); item != NULL; item = item->getNextSibling()) {
+    if (!isElementNamed(item, L"param")) continue;
+    Element* param = dynamic_cast<Element*>(item);
+    if (param == NULL) continue;
+    std::unique_ptr<SEARCHFIELD> field(new SEARCHFIELD);
+    readElementText(param, field->label, fieldTexts);
+    field->name = fieldTexts.Get(param->getAttributeUtf8(L"name"));
+    field->postName = fieldTexts.Get(param->getAttributeUtf8(L"value"));
+    field->defaultValue = fieldTexts.Get(param->getAttributeUtf8(L"default"));
+    field->hidden = definition_rules::isHiddenValue(param->getAttributeUtf8(L"hidden"));
+    field->type = fieldTexts.Get(param->getAttributeUtf8(L"type"));
+    parseSelect(fieldTexts.Get(param->getAttributeUtf8(L"select")), field.get());
+    site->fields.Add(field.get());
+    field.release();  // the site's now
+  }
 }
 
 bool CVlySearchRegist::isElementNamed(Node* node, const wchar_t* name) {

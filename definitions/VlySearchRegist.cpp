@@ -1,5 +1,7 @@
-// Construction, destruction and applying the committed values.
+// Construction, destruction, the committed values and applying them.
 #include "stdafx.h"
+
+#include <memory>
 
 #include "VlySearchRegist.h"
 
@@ -29,9 +31,20 @@ void CVlySearchRegist::deleteSite(SEARCHINFO* site) {
 
 void CVlySearchRegist::deleteRecords() {
   for (INT_PTR i = 0; i < sites.GetSize(); i++) deleteSite(sites[i]);
+  clearInputs();
+}
+
+void CVlySearchRegist::clearInputs() {
   for (INT_PTR i = 0; i < inputs.GetSize(); i++) {
     if (inputs[i] != NULL) delete inputs[i];
   }
+  inputs.SetSize(0);
+}
+
+void CVlySearchRegist::addInput(const INPUTDATA& input) {
+  std::unique_ptr<INPUTDATA> copy(new INPUTDATA(input));
+  inputs.Add(copy.get());
+  copy.release();  // the catalogue's now
 }
 
 int CVlySearchRegist::applyInputs() {

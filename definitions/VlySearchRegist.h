@@ -7,6 +7,8 @@
 #include "StringPool.h"
 
 class DOM;
+class Document;
+class Element;
 class Node;
 
 class CVlySearchRegist {
@@ -40,10 +42,22 @@ class CVlySearchRegist {
   CTypedPtrArray<CPtrArray, SEARCHINFO*> sites;
   CTypedPtrArray<CPtrArray, INPUTDATA*> inputs;
 
+  // Frees the committed values, before a commit gives them anew.
+  void clearInputs();
+  // Keeps a copy of a committed value, after those given before it.
+  void addInput(const INPUTDATA& input);
+
   // Frees a site with its fields.
   static void deleteSite(SEARCHINFO* site);
 
  private:
+  // The steps of loadDefinition: the file's text into the document, its
+  // root, the site it describes, and the fields of one param list.
+  bool readDocument(CFile& file, const CString& fileName, Document* document);
+  Element* findRoot(Document* document);
+  SEARCHINFO* readSite(Element* root, const CString& fileName);
+  void readFields(Node* paramList, SEARCHINFO* site);
+
   void deleteRecords();
 
   // While the definitions load: the texts their fields repeat.

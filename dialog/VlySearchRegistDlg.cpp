@@ -151,37 +151,45 @@ void CVlySearchRegistDlg::OnChoice2Clicked() {
 }
 
 void CVlySearchRegistDlg::OnOK() {
-  int count = fieldList.GetItemCount();
   CRegistryBase key(getSettingsKeyPath(), HKEY_CURRENT_USER, 1, 1, 0);
-  for (INT_PTR i = 0; i < catalogue->inputs.GetSize(); i++) {
-    if (catalogue->inputs[i] != NULL) delete catalogue->inputs[i];
-  }
-  catalogue->inputs.SetSize(0);
-
-  for (int row = 0; row < count; row++) {
+  catalogue->clearInputs();
+  for (int row = 0; row < fieldList.GetItemCount(); row++) {
     SEARCHFIELD* field = reinterpret_cast<SEARCHFIELD*>(fieldList.GetItemData(row));
     CString text = fieldList.GetItemText(row, 1);
-    if ((field->required && text.IsEmpty()) || (field->name == L"url" && text.CompareNoCase(L"http://") == 0)) {
-      CString format;
-      format.LoadString(IDS_NOT_ENTERED);
-      CString message;
-      message.Format(format, static_cast<LPCTSTR>(field->label));
-      vly::afxMessageBox(message, 0, 0);
+    if (!isEntered(field, text)) {
+      reportNotEntered(field);
       return;
     }
-    INPUTDATA* input = new INPUTDATA;
-    input->name = field->name;
-    input->label = field->label;
-    // The commit tells a two-choice field by collation, unlike the editor's ordinal isTwoChoice.
-    if (field->type.CollateNoCase(L"radio") == 0) {
-      input->choicePosition = text == field->choice.label1 ? 1 : 2;
-      input->value = field->choiceValue(input->choicePosition);
-      input->choiceLabel = text;
-    } else {
-      input->value = text;
-    }
     key.SetValueString(field->name, text);
-    catalogue->inputs.Add(input);
+    catalogue->addInput(inputOf(field, text));
   }
   CDialog::OnOK();
+}
+
+bool CVlySearchRegistDlg::isEntered(SEARCHFIELD* field, const CString& text) {
+  if (field->required && text.IsEmpty()) return false;
+  return field->name != L"url" || text.CompareNoCase(L"http://") != 0;
+}
+
+void CVlySearchRegistDlg::reportNotEntered(SEARCHFIELD* field) {
+  CString format;
+  format.LoadString(IDS_NOT_ENTERED);
+  CString message;
+  message.Format(format, static_cast<LPCTSTR>(field->label));
+  vly::afxMessageBox(message, 0, 0);
+}
+
+INPUTDATA CVlySearchRegistDlg::inputOf(SEARCHFIELD* field, const CString& text) {
+  INPUTDATA input;
+  input.name = field->name;
+  input.label = field->label;
+  // The commit tells a two-choice field by collation, unlike the editor's ordinal isTwoChoice.
+  if (field->type.CollateNoCase(L"radio") == 0) {
+    input.choicePosition = text == field->choice.label1 ? 1 : 2;
+    input.value = field->choiceValue(input.choicePosition);
+    input.choiceLabel = text;
+  } else {
+    input.value = text;
+  }
+  return input;
 }

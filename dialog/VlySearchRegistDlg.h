@@ -54,6 +54,13 @@ class CVlySearchRegistDlg : public CDialog {
   // along the rows.
   CMap<CString, LPCTSTR, int, int> rowOfName;
 
+  // The steps of OnOK for one row: whether it holds a value to send (the
+  // URL row more than http://), the message naming it when not, and the
+  // value it sends.
+  bool isEntered(SEARCHFIELD* field, const CString& text);
+  void reportNotEntered(SEARCHFIELD* field);
+  INPUTDATA inputOf(SEARCHFIELD* field, const CString& text);
+
   void checkChoice(CWnd* button, bool checked) {
     CheckDlgButton(button->GetDlgCtrlID(), checked ? BST_CHECKED : BST_UNCHECKED);
   }

@@ -17,7 +17,7 @@ case $set_name in
   build) ;;
   test)
     packages+=(
-      clang libclang-rt-14-dev valgrind tmux chromium
+      clang clang-tidy libclang-rt-14-dev valgrind tmux chromium
       sqlite3 libxml2-utils time groff-base dpkg-dev file locales lintian
     )
     # Node.js may come from elsewhere than Debian: only a missing one is installed.

@@ -1,7 +1,5 @@
-// The active front end.
+// Choosing the front end.
 #include <standin/frontend.h>
-
-#include <afxwin.h>
 
 #include "frontend.h"
 #include "terminal.h"
@@ -9,28 +7,20 @@
 namespace standin {
 namespace {
 
-std::unique_ptr<FrontEnd>& Active() {
-  static auto* active = new std::unique_ptr<FrontEnd>;  // lives as long as the process
-  return *active;
-}
+// Until a program chooses, dialogs and message boxes go to the script front
+// end with no actions, which prints them on standard output.
+[[maybe_unused]] const bool scriptUntilChosen = (InstallFrontEnd(MakeScriptFrontEnd(nullptr, stdout)), true);
 
 }  // namespace
 
-FrontEnd& ActiveFrontEnd() {
-  if (!Active()) Active() = MakeScriptFrontEnd(nullptr, stdout);
-  return *Active();
-}
-
-void UseScriptFrontEnd(std::FILE* input, std::FILE* output) { Active() = MakeScriptFrontEnd(input, output); }
+void UseScriptFrontEnd(std::FILE* input, std::FILE* output) { InstallFrontEnd(MakeScriptFrontEnd(input, output)); }
 
 std::string UseTtyFrontEnd() {
   std::string refusal = TtyRefusal();
-  if (refusal.empty()) Active() = MakeTtyFrontEnd();
+  if (refusal.empty()) InstallFrontEnd(MakeTtyFrontEnd());
   return refusal;
 }
 
-bool ScriptFailed() { return Active() && Active()->Failed(); }
+bool ScriptFailed() { return ActiveFrontEnd().Failed(); }
 
 }  // namespace standin
-
-int AfxMessageBox(LPCTSTR text, UINT type, UINT) { return standin::ActiveFrontEnd().ShowMessage(text, type); }

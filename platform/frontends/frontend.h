@@ -5,20 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include <windows.h>
+#include "../user32/activefrontend.h"
 
 namespace standin {
 
-class FrontEnd {
- public:
-  virtual ~FrontEnd() = default;
-  // Shows the dialog until it has ended.
-  virtual void RunModal(HWND dialog) = 0;
-  virtual int ShowMessage(LPCTSTR text, UINT type) = 0;
-  virtual bool Failed() const { return false; }
-};
-
-FrontEnd& ActiveFrontEnd();
 std::unique_ptr<FrontEnd> MakeScriptFrontEnd(std::FILE* input, std::FILE* output);
 std::unique_ptr<FrontEnd> MakeTtyFrontEnd();
 

@@ -150,6 +150,9 @@ typedef struct tagNMHDR {
 #define ERROR_DLL_INIT_FAILED 1114
 #define ERROR_CANT_RESOLVE_FILENAME 1921
 
+// Shown by the active front end; the owner and the caption are not drawn.
+STANDIN_API int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
 STANDIN_API DWORD WINAPI GetLastError();
 STANDIN_API void WINAPI SetLastError(DWORD error);
 

@@ -53,7 +53,8 @@ CString::Data* CString::Allocate(size_t capacity) {
 void CString::Release(Data* data) {
   if (data == EmptyData() || (data->refs.fetch_sub(1, std::memory_order_acq_rel) & ~pointedTo) != 1) return;
   data->~Data();
-  ::operator delete(data);
+  // The analyzer does not follow the test above: the empty buffer never gets here.
+  ::operator delete(data);  // NOLINT(clang-analyzer-cplusplus.NewDelete)
 }
 
 bool CString::Own() const {

@@ -4,7 +4,7 @@
 #include <standin/modalresult.h>
 #include <standin/resources.h>
 
-#include "../frontends/frontend.h"
+#include "activefrontend.h"
 #include "window.h"
 
 namespace {

@@ -294,6 +294,7 @@ TEST(ParseSelect, EveryShapeOfTheText) {
       {L"", L"", L"", L"", L""},
       {L"個人:personal,企業:business", L"個人", L"personal", L"企業", L"business"},
       {L"A:1,:", L"A", L"1", L"", L""},
+      {L"Yes, please:y,No:n", L"Yes, please", L"y", L"No", L"n"},
   };
   CVlySearchRegist catalogue;
   for (const Case& c : cases) {
@@ -331,7 +332,9 @@ TEST(IsElementNamed, OnlyElementsWithTheNameInAnyCase) {
 namespace {
 
 TEST(SampleSite, EveryDefinitionLoads) {
-  host::CurrentSettings().templateFolder = standin::DecodeUtf8(SAMPLE_TEMPLATES "/").c_str();
+  TempFolder copy;
+  std::filesystem::copy(SAMPLE_TEMPLATES, copy.path(), std::filesystem::copy_options::recursive);
+  host::CurrentSettings().templateFolder = standin::DecodeUtf8(copy.path().string() + "/").c_str();
   CVlySearchRegist catalogue;
   struct Expected {
     const wchar_t* siteName;

@@ -450,7 +450,8 @@ TEST_F(Reliability, KilledAtRandomPointsOfOkLeavesWholeValuesAndWholePages) {
 TEST_F(Reliability, StaleTemporaryFilesAreRemovedBeforePublishing) {
   AddSite("good.xml", GoodSite("良い"));
   const char* stale[] = {".searchreg-4k9JyO.tmp", ".searchreg-XRtGbe.tmp"};
-  const char* kept[] = {"notes.tmp", ".searchreg-notes.tmp", ".searchreg-4k9JyO.tmp.bak", "navi.htm.4k9JyO"};
+  const char* kept[] = {"notes.tmp", ".searchreg-notes.tmp", ".searchreg-backup1.tmp", ".searchreg-4k9JyO.tmp.bak",
+                        "navi.htm.4k9JyO"};
   for (const char* name : stale) folder_.Write(std::string("out/") + name, "<HTML>half a pa");
   for (const char* name : kept) folder_.Write(std::string("out/") + name, "the user's");
   ProgramResult run = Run(fillAndOk);

@@ -273,6 +273,47 @@ TEST_F(HostRun, OkRemembersEveryRowsTextAndCancelNothing) {
                                       {"メモ", "\"<&>'\\\\", "selected"}}));
 }
 
+TEST_F(HostRun, ATwoChoiceRowNeverClickedFailsOkAsAnEmptyTextRowDoes) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::string> messages;
+    std::string end;
+  };
+  const std::string url = "select 0\ntype https://e.example.org/\n";
+  const Case cases[] = {
+      {"never clicked", url + "select 2\ntype 題\nclick 1\n", {"「種類」が入力されていません。"}, "2"},
+      {"never selected either", url + "click 1\n", {"「種類」が入力されていません。"}, "2"},
+      {"clicked", url + "select 1\nclick 24023\nselect 2\ntype 題\nclick 1\n", {}, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder_ / "templates");
+    std::filesystem::remove(registry_);
+    AddSite("a.xml", Site("A", Param("url", "URL") + Param("kind", "種類", "type=\"radio\" select=\"個人:p,法人:c\"") +
+                                   Param("title", "題名")));
+    ProgramResult run = Run(c.script);
+    EXPECT_EQ(Messages(run.out), c.messages);
+    EXPECT_EQ(Split(run.out).back(), (std::vector<std::string>{"end", c.end}));
+  }
+}
+
+// With no row to send, OK is disabled: neither a click nor Enter reaches it,
+// and the dialog ends only when it is cancelled.
+TEST_F(HostRun, NothingPressesADisabledOk) {
+  AddSite("a.xml", Site("A", Param("h", "隠し", "hidden=\"yes\"")));
+  for (const char* press : {"click 1\n", "key Enter\n", "key Tab\nkey Enter\n", "key Space\n"}) {
+    SCOPED_TRACE(press);
+    ProgramResult run = Run(std::string(press) + "dump\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    Lines lines = Split(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"dialog", "検索サイト登録"})) << "the dialog ended at " << press;
+    EXPECT_EQ(lines.back(), (std::vector<std::string>{"end", "2"}));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out/regist.htm"));
+  }
+}
+
 // The dialog has no handler for Help: the command goes on to the host.
 TEST_F(HostRun, HelpGoesOnToTheHostWhichExplainsTheDialog) {
   AddSite("a.xml", Site("A", Param("url", "URL")));

@@ -49,6 +49,31 @@ TEST_F(Verbose, NamesEveryFilePassedOverWithItsReason) {
                          "unclosed.xml: loaded \"\\n Open\\n\", 2 fields\n");
 }
 
+// One byte is not an empty file: it is read, and found to hold no site.
+class VerboseShortFiles : public HostRun {};
+
+TEST_F(VerboseShortFiles, OneByteHasNoSearchregistRootAndOnlyNothingIsEmpty) {
+  struct Case {
+    std::string bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"", "/templates/data/f.xml: passed over: empty\n"},
+      {"x", "/templates/data/f.xml: passed over: no searchregist root\n"},
+      {"<", "/templates/data/f.xml: passed over: no searchregist root\n"},
+      {std::string(1, '\0'), "/templates/data/f.xml: passed over: no searchregist root\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    std::filesystem::remove_all(folder_ / "templates");
+    AddSite("f.xml", c.bytes);
+    ProgramResult run = Run("", {"--verbose"});
+    EXPECT_EQ(run.status, 0);
+    // The parser's complaints, if any, come first.
+    EXPECT_TRUE(run.err.ends_with(c.said)) << run.err;
+  }
+}
+
 TEST_F(Verbose, WithoutItTheLoaderPassesOverSilently) {
   ProgramResult run = Run("");
   EXPECT_EQ(run.status, 0);

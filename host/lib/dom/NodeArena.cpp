@@ -124,6 +124,8 @@ std::wstring_view NodeArena::Keep(std::wstring_view text) {
   if (text.empty()) return {};
   Bytes bytes;
   Reserve(bytes, text.size() * sizeof(wchar_t));
+  // Reserve always gives a text that is not empty its bytes.
+  // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
   std::memcpy(bytes.data, text.data(), text.size() * sizeof(wchar_t));
   return {reinterpret_cast<const wchar_t*>(bytes.data), text.size()};
 }

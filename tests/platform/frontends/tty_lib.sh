@@ -60,7 +60,9 @@ wait_status() {
   cat "$out.status"
 }
 
-# The plug-in's dialog, through searchreg-host.
+# The plug-in's dialog, through searchreg-host, on a copy of the sample
+# site: a fault must not reach the checkout's.
 run_host() {
-  echo "'$host' --template '$(dirname "$readme")/templates' --output '$work/site' --registry '$work/registry.sqlite3' --open-with '' $*"
+  [[ -d $work/templates ]] || cp -R "$(dirname "$readme")/templates" "$work/templates"
+  echo "'$host' --template '$work/templates' --output '$work/site' --registry '$work/registry.sqlite3' --open-with '' $*"
 }
