@@ -426,7 +426,7 @@ TEST(Dom, EntityExpansionBombStaysBounded) {
 
 TEST(Dom, HtmlGetsTheElementsABrowserWouldImply) {
   Doc loose(L"<!-- c -->just <b>text</b>");
-  EXPECT_EQ(loose->getMarkup(), L"<!-- c --><HTML><BODY><P>just <B>text</B></P></BODY></HTML>\n");
+  EXPECT_EQ(loose->getMarkup(), L"<!-- c --><HTML><BODY>just <B>text</B></BODY></HTML>\n");
   Doc frames(L"<HTML><HEAD></HEAD><FRAMESET><FRAME src=\"navi.htm\"></FRAMESET></HTML>");
   EXPECT_EQ(frames->getBODYElement(nullptr, true), nullptr);
 }
@@ -668,7 +668,7 @@ TEST(Dom, HtmlCharacterReferencesAreReadAsBrowsersReadThem) {
       {L"<P>&notit; &notin; &ampx &amp &AMP;</P>", L"<P>¬it; ∉ &amp;x &amp; &amp;</P>"},  // the longest name
       {L"<P>&#65&#x42 &#; &#x; &nosuch; & x</P>", L"<P>AB &amp;#; &amp;#x; &amp;nosuch; &amp; x</P>"},
       {L"<P>&lt;b&gt; &#60;i> &nvlt; &quot;</P>", L"<P>&lt;b&gt; &lt;i&gt; &lt;\x20D2 \"</P>"},  // never markup
-      {L"<P>a&#13;b&NewLine;c</P>", L"<P>a\rb\nc</P>"},
+      {L"<P>a&#13;b&NewLine;c</P>", L"<P>a&#xD;b\nc</P>"},
       // In an attribute value a legacy name before '=' or a letter or digit is text.
       {L"<A href=\"?a=1&copy=2&copyx&copy;x&copy.\">x</A>", L"<A href=\"?a=1&amp;copy=2&amp;copyx©x©.\">x</A>"},
       {L"<P title='&quot;&#39;&lt;' lang=&amp;x>y</P>", L"<P title=\"&quot;'&lt;\" lang=\"&amp;x\">y</P>"},
@@ -721,6 +721,25 @@ TEST(Dom, RawAndTextOnlyElementsKeepTheirText) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><HEAD><TITLE>t&lt;b&gt;</TITLE></HEAD><BODY><XMP>x<b></XMP></BODY></HTML>\n");
 }
 
+// Browsers imply no paragraph around loose text, make an empty one of a
+// "</p>" that ends none, and read a line end, CR LF or CR, as a line feed.
+TEST(Dom, LooseTextParagraphEndsAndLineEndsAreReadAsBrowsersReadThem) {
+  struct Case {
+    std::wstring page, markup;
+  };
+  const Case cases[] = {
+      {L"<HTML><HEAD><TITLE>t</TITLE></HEAD>x<BODY>y</BODY></HTML>",
+       L"<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>xy</BODY></HTML>\n"},
+      {L"<P>a<UL><LI>b</UL>c</P>d", bodyOpen + L"<P>a</P><UL><LI>b</LI></UL>c<P></P>d" + bodyClose},
+      {L"<DIV></P></DIV><P></P>", bodyOpen + L"<DIV><P></P></DIV><P></P>" + bodyClose},
+      {L"<P><B>x</P>y<P><I>a<B>b</P>", bodyOpen + L"<P><B>x</B></P>y<P><I>a<B>b</B></I></P>" + bodyClose},
+      {L"<HTML><HEAD></P></HEAD><BODY>b</BODY></HTML>", L"<HTML><HEAD></HEAD><BODY>b</BODY></HTML>\n"},
+      {L"<PRE>a\r\nb\rc&#13;d</PRE>", bodyOpen + L"<PRE>a\nb\nc&#xD;d</PRE>" + bodyClose},
+      {L"<P title=\"a\r\nb\">x</P>", bodyOpen + L"<P title=\"a\nb\">x</P>" + bodyClose},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageMarkup(c.page), c.markup) << standin::EncodeUtf8(c.page);
+}
+
 // Browsers put what follows the page's end at the end of its BODY; a
 // comment there stays after the page.
 TEST(Dom, WhatFollowsThePagesEndGoesToTheEndOfBody) {
@@ -731,7 +750,7 @@ TEST(Dom, WhatFollowsThePagesEndGoesToTheEndOfBody) {
       {L"<HTML><BODY><P>a</P></BODY></HTML><SCRIPT>count()</SCRIPT><IMG src=c.gif>",
        L"<HTML><BODY><P>a</P><SCRIPT>count()</SCRIPT><IMG src=\"c.gif\"></BODY></HTML>\n"},
       {L"<html><body>a</body></html>\n<html><body><p>b</p></body></html>", L"<HTML><BODY>a<P>b</P></BODY></HTML>\n"},
-      {L"<HTML><BODY>a</BODY></HTML>t<!-- c -->", L"<HTML><BODY>a<P>t<!-- c --></P></BODY></HTML>\n"},
+      {L"<HTML><BODY>a</BODY></HTML>t<!-- c -->", L"<HTML><BODY>at<!-- c --></BODY></HTML>\n"},
   };
   for (const Case& c : cases) {
     Doc doc(c.page);

@@ -247,6 +247,21 @@ TEST_F(Reliability, HostileDefinitionFilesArePassedOverInBoundedTime) {
   EXPECT_EQ(run.out.find("TOP-SECRET"), std::string::npos);
 }
 
+// libxml2 does not bound what references to one large entity add when no
+// tree of its own is built: 20,000 references to 100 KB would be 2 GB.
+TEST_F(Reliability, ADefinitionFileOfEntityReferencesPastTheBoundIsPassedOver) {
+  AddSite("a.xml", GoodSite("前"));
+  std::string flood = "<?xml version=\"1.0\"?><!DOCTYPE searchregist [<!ENTITY big \"" + std::string(100 * 1024, 'x') +
+                      "\">]><searchregist><name>";
+  for (int i = 0; i < 20000; ++i) flood += "&big;";
+  folder_.Write("templates/data/flood.xml", flood + "</name></searchregist>");
+  ProgramResult run = Run(fillAndOk, {"--verbose"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("entity references expand the document past "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("searchreg: flood.xml: passed over: no searchregist root\n"), std::string::npos) << run.err;
+  EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")), (std::vector<std::pair<std::string, int>>{{"前", 3}}));
+}
+
 TEST_F(Reliability, ADefinitionFileWhoseReadFailsIsPassedOver) {
   std::string unreadable = FileWhoseReadFails();
   if (unreadable.empty()) GTEST_SKIP() << "this machine has no file whose read fails after it opened";

@@ -190,8 +190,29 @@ class Reader {
   std::string written_;
 };
 
+// Browsers read a line end, CR LF or CR, as LF: a CR that the text still
+// holds then is one a reference gave.
+std::string WithLineFeeds(std::string_view html) {
+  std::string text;
+  text.reserve(html.size());
+  for (size_t at = 0; at < html.size(); ++at) {
+    if (html[at] != '\r') {
+      text += html[at];
+      continue;
+    }
+    text += '\n';
+    if (at + 1 < html.size() && html[at + 1] == '\n') ++at;
+  }
+  return text;
+}
+
 }  // namespace
 
-std::string AsBrowsersRead(std::string_view html) { return Reader(html).Read(); }
+std::string AsBrowsersRead(std::string_view html) {
+  if (html.find('\r') == std::string_view::npos) return Reader(html).Read();
+  std::string text = WithLineFeeds(html);
+  std::string read = Reader(text).Read();
+  return read.empty() ? text : read;
+}
 
 }  // namespace dom

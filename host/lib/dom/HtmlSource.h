@@ -8,7 +8,7 @@
 
 namespace dom {
 
-// The text with every character reference decoded as a browser decodes it
+// The text with its line ends as line feeds, every character reference decoded as a browser decodes it
 // (characters that markup would read written as numeric references libxml2
 // decodes alike, every other '&' as "&amp;"), and the content of XMP,
 // IFRAME, NOEMBED, NOFRAMES, PLAINTEXT, TITLE and TEXTAREA escaped so that

@@ -161,9 +161,9 @@ void Put(Bytes& out, std::string_view utf8) {
 }
 
 // What a character is written as, null when as itself. Only ASCII is
-// escaped, so UTF-8 is escaped a byte at a time. An XML reader makes a
-// space of a line end or tab in an attribute value, and a line feed of a
-// carriage return anywhere: those are written as references.
+// escaped, so UTF-8 is escaped a byte at a time. Readers make a line feed
+// of a carriage return, and XML readers a space of a line end or tab in an
+// attribute value: those are written as references.
 const wchar_t* EscapeOf(wchar_t c, bool attribute, bool xml) {
   if (c > L'>') return nullptr;  // most text, and every character escaped is below
   switch (c) {
@@ -172,7 +172,7 @@ const wchar_t* EscapeOf(wchar_t c, bool attribute, bool xml) {
     case L'>': return L"&gt;";
     case L'"': return attribute ? L"&quot;" : nullptr;
     case L'\0': return L"\xFFFD";  // the encoder's output ends at a zero
-    case L'\r': return xml ? L"&#xD;" : nullptr;
+    case L'\r': return L"&#xD;";
     case L'\n': return xml && attribute ? L"&#xA;" : nullptr;
     case L'\t': return xml && attribute ? L"&#x9;" : nullptr;
     default: return nullptr;

@@ -14,6 +14,7 @@
 #include "XmlReferences.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -45,8 +46,15 @@ struct Complaints {
   ColumnShifts shifts;
 };
 
+void OpenEmptyParagraph(xmlParserCtxtPtr parser);
+
 void ReportLibxmlMessage(void* userData, xmlErrorPtr error) {
   if (error == nullptr || error->message == nullptr) return;
+  // libxml2 passes over a "</p>" that ends no paragraph, and says so here
+  // alone; browsers make an empty paragraph of it.
+  if (error->domain == XML_FROM_HTML && error->code == XML_ERR_TAG_NAME_MISMATCH && error->ctxt != nullptr &&
+      error->str1 != nullptr && std::strcmp(error->str1, "p") == 0)
+    OpenEmptyParagraph(static_cast<xmlParserCtxtPtr>(error->ctxt));
   const auto& complaints = *static_cast<const Complaints*>(userData);
   ReportParserMessage(complaints.parser, error->line, complaints.shifts.AuthorColumn(error->line, error->int2),
                       error->message);
@@ -180,8 +188,9 @@ class XmlBuilder {
 
   void StartElement(const xmlChar* localName, const xmlChar* prefix, int namespaceCount, const xmlChar** namespaces,
                     int count, const xmlChar** attributes) {
-    Element* element = document_.createElementUtf8(QualifiedName(elementName_, prefix, localName));
-    Spend(elementName_.size() + View(localName).size());
+    std::string_view name = QualifiedName(elementName_, prefix, localName);
+    Spend(name.size());
+    Element* element = document_.createElementUtf8(name);
     SetAttributes(*element, namespaceCount, namespaces, count, attributes);
     open_.back()->appendChild(element);
     open_.push_back(element);
@@ -419,6 +428,33 @@ void ReportParserMessage(std::string_view parser, int line, int column, std::str
 
 namespace {
 
+// libxml2 puts loose text of a page into a paragraph it implies, where
+// browsers put it as it is. Such a paragraph is marked when it starts: the
+// callback of a start tag comes at the tag's '>', that of an implied
+// paragraph at the text.
+int impliedParagraph;
+
+bool IsImpliedParagraph(const xmlNode* node) {
+  return node->type == XML_ELEMENT_NODE && node->_private == &impliedParagraph;
+}
+
+void HtmlElementStarted(void* context, const xmlChar* name, const xmlChar** attributes) {
+  xmlSAX2StartElement(context, name, attributes);
+  auto* parser = static_cast<xmlParserCtxtPtr>(context);
+  const xmlChar* at = parser->input != nullptr ? parser->input->cur : nullptr;
+  bool atTag = at == nullptr || *at == '>' || *at == '\0' || (at[0] == '/' && at[1] == '>');
+  if (!atTag && parser->node != nullptr && View(name) == "p") parser->node->_private = &impliedParagraph;
+}
+
+// Called for a complaint about "</p>": it ends no paragraph when none is open.
+void OpenEmptyParagraph(xmlParserCtxtPtr parser) {
+  for (int i = 0; i < parser->nameNr; ++i)
+    if (View(parser->nameTab[i]) == "p") return;
+  xmlNode* current = parser->node;
+  if (current == nullptr || View(current->name) == "html" || View(current->name) == "head") return;
+  xmlAddChild(current, xmlNewDocNode(parser->myDoc, nullptr, BAD_CAST "p", nullptr));
+}
+
 // The HTML parser's tree, copied into ours level by level.
 void CopyHtmlTree(Document& document, Node& parent, xmlDoc* parsed) {
   // Each level keeps the next source sibling to copy and the node it goes below.
@@ -431,6 +467,10 @@ void CopyHtmlTree(Document& document, Node& parent, xmlDoc* parsed) {
       continue;
     }
     levels.back().first = source->next;
+    if (IsImpliedParagraph(source)) {
+      levels.emplace_back(source->children, target);
+      continue;
+    }
     if (Element* element = CopyNode(document, *target, source, attributes))
       if (source->children != nullptr) levels.emplace_back(source->children, element);
   }
@@ -499,7 +539,11 @@ void ParseHtml(Document& document, Node& top, std::string_view html) {
   std::string read = AsBrowsersRead(html);
   std::string_view text = read.empty() ? html : std::string_view(read);
   if (text.size() > static_cast<size_t>(INT_MAX)) return;
-  xmlDoc* parsed = htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", htmlOptions);
+  std::unique_ptr<xmlParserCtxt, void (*)(htmlParserCtxtPtr)> parser(htmlNewParserCtxt(), htmlFreeParserCtxt);
+  if (parser == nullptr) return;
+  parser->sax->startElement = HtmlElementStarted;
+  xmlDoc* parsed =
+      htmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", htmlOptions);
   if (parsed == nullptr) return;
   CopyHtmlTree(document, top, parsed);
   xmlFreeDoc(parsed);
