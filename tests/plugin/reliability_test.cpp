@@ -258,7 +258,7 @@ TEST_F(Reliability, ADefinitionFileOfEntityReferencesPastTheBoundIsPassedOver) {
   ProgramResult run = Run(fillAndOk, {"--verbose"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("entity references expand the document past "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("searchreg: flood.xml: passed over: no searchregist root\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("/templates/data/flood.xml: passed over: no searchregist root\n"), std::string::npos) << run.err;
   EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")), (std::vector<std::pair<std::string, int>>{{"前", 3}}));
 }
 
