@@ -22,9 +22,24 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/${SEARCHREG_PLUGIN_DIR})
 # Opens the published start page in a browser; without it the path is printed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# Two packages, from the install components: searchreg (the program, the
+# plug-in, the terminal and script front ends) and searchreg-gui (the window
+# front end, and with it Qt), which only a desktop needs.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL searchreg searchreg-gui)
+set(CPACK_DEBIAN_SEARCHREG_PACKAGE_NAME searchreg)
+set(CPACK_DEBIAN_SEARCHREG-GUI_PACKAGE_NAME searchreg-gui)
+set(CPACK_DEBIAN_SEARCHREG_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_SEARCHREG-GUI_DESCRIPTION "The window front end of searchreg-host: with this package installed and
+a display there, the dialog is a window (Qt 6 Widgets) rather than a
+screen in the terminal.")
+# The front end is built against the program's own libraries of the same build.
+set(CPACK_DEBIAN_SEARCHREG-GUI_PACKAGE_DEPENDS "searchreg (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_SEARCHREG-GUI_PACKAGE_SECTION x11)
 # CPack calls ldconfig from scripts of its own for any shared object below
 # /usr/lib, but ours are private, found through $ORIGIN: the scripts go.
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DropLdconfigScripts.cmake)
 
-searchreg_package_documents(searchreg)
+searchreg_package_documents(searchreg COMPONENT searchreg)
+searchreg_package_documents(searchreg-gui COMPONENT searchreg-gui)
 include(CPack)

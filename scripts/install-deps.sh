@@ -9,7 +9,7 @@ set_name=${1:-build}
 # so their libraries belong to building.
 packages=(
   cmake ninja-build g++ pkg-config
-  libxml2-dev libsqlite3-dev libncurses-dev
+  libxml2-dev libsqlite3-dev libncurses-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-mingw-w64-x86-64
 )
@@ -19,6 +19,7 @@ case $set_name in
     packages+=(
       clang clang-tidy libclang-rt-14-dev valgrind tmux chromium
       sqlite3 libxml2-utils time groff-base dpkg-dev file locales lintian
+      xvfb xauth fonts-ipafont-gothic
     )
     # Node.js may come from elsewhere than Debian: only a missing one is installed.
     command -v node >/dev/null || packages+=(nodejs)

@@ -23,7 +23,11 @@ const char* const usageText =
     "                        (default: the locale's)\n"
     "  --open-with PROGRAM   program that opens the start page, run with its path\n"
     "                        (default: xdg-open when installed; empty: print the path)\n"
-    "  --ui tty|script       front end of the dialog (default: tty on a terminal)\n"
+    "  --ui gui|tty|script   front end of the dialog: gui shows it as a window\n"
+    "                        (default: gui when a display is set and the gui front\n"
+    "                        end is installed, else tty on a terminal, else script;\n"
+    "                        script when --script is given or the input is a file\n"
+    "                        or a pipe)\n"
     "  --script FILE         actions for the script front end (default: standard input)\n"
     "  --verbose             tell on standard error why definition files were passed\n"
     "                        over, what the parser complained of, and what loaded\n"
@@ -111,8 +115,8 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
       case codepageId: options.codepage = optarg; break;
       case uiId:
         options.ui = optarg;
-        if (options.ui != "tty" && options.ui != "script") {
-          error = "--ui takes tty or script, not " + options.ui;
+        if (options.ui != "gui" && options.ui != "tty" && options.ui != "script") {
+          error = "--ui takes gui, tty or script, not " + options.ui;
           return ParseOutcome::usageError;
         }
         break;

@@ -15,7 +15,7 @@ struct HostOptions {
   std::string codepage;
   bool openerGiven = false;
   std::string opener;
-  std::string ui;      // "tty", "script", or empty: tty on a terminal
+  std::string ui;      // "gui", "tty", "script", or empty: chosen by what is there
   std::string script;  // empty: standard input
   bool verbose = false;
   bool check = false;  // check the definition files instead of running

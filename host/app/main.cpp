@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <HostFunctionTable.h>
@@ -92,6 +93,20 @@ struct ModuleDeleter {
 };
 using Module = std::unique_ptr<HINSTANCE__, ModuleDeleter>;
 
+bool ScriptOnInput() {
+  struct stat input {};
+  return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode));
+}
+
+// Actions given as a file or piped in mean a script; a display, a window
+// (when the gui front end loads); a terminal, the terminal.
+std::string DefaultFrontEnd(const HostOptions& options) {
+  if (!options.script.empty() || ScriptOnInput()) return "script";
+  for (const char* display : {"WAYLAND_DISPLAY", "DISPLAY"})
+    if (const char* value = std::getenv(display); value != nullptr && *value != 0) return "gui";
+  return isatty(STDIN_FILENO) ? "tty" : "script";
+}
+
 int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
   Module plugin(LoadLibraryW(Wide(pluginPath.string())));
   if (!plugin) return Fail("cannot load the plug-in: " + standin::LastLoadError());
@@ -157,11 +172,17 @@ int Run(const HostOptions& options) {
   if (options.verbose) verbose.emplace(templateFolder, options.outputFolder);
 
   std::FILE* script = nullptr;
-  bool tty = options.ui == "tty" || (options.ui.empty() && options.script.empty() && isatty(STDIN_FILENO));
-  if (tty) {
+  std::string ui = options.ui.empty() ? DefaultFrontEnd(options) : options.ui;
+  if (ui == "gui") {
+    std::string windowRefusal = standin::UseGuiFrontEnd();
+    if (!windowRefusal.empty() && !options.ui.empty())
+      return Fail("cannot show the dialog as a window: " + windowRefusal);
+    if (!windowRefusal.empty()) ui = isatty(STDIN_FILENO) ? "tty" : "script";
+  }
+  if (ui == "tty") {
     std::string terminalRefusal = standin::UseTtyFrontEnd();
     if (!terminalRefusal.empty()) return Fail(terminalRefusal);
-  } else {
+  } else if (ui == "script") {
     script = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
     if (script == nullptr) return Fail("cannot read the script " + options.script + ": " + std::strerror(errno));
     standin::UseScriptFrontEnd(script, stdout);

@@ -144,6 +144,19 @@ void SetEditText(HWND edit, const CString& text) {
   TextChanged(edit);
 }
 
+void EditedText(HWND edit, const CString& text, int anchor, int caret) {
+  edit->text = text;
+  edit->anchor = std::clamp(anchor, 0, edit->text.GetLength());
+  edit->caret = std::clamp(caret, 0, edit->text.GetLength());
+  ScrollToCaret(edit);
+  TextChanged(edit);
+}
+
+void SetEditSelection(HWND edit, int anchor, int caret) {
+  edit->anchor = std::clamp(anchor, 0, edit->text.GetLength());
+  MoveCaret(edit, caret, true);
+}
+
 void SelectAllText(HWND edit) {
   edit->anchor = 0;
   edit->caret = edit->text.GetLength();

@@ -167,6 +167,15 @@ STANDIN_API void ClickRow(HWND list, int row);
 STANDIN_API void SetEditText(HWND edit, const CString& text);
 STANDIN_API void SelectAllText(HWND edit);
 STANDIN_API void SetFocusTo(HWND window);
+
+// For a front end whose native widget does the editing itself (the gui's
+// line edit, input methods included): the text and selection it now holds,
+// then EN_CHANGE, as the Windows edit control reports each change a person
+// makes to its text.
+STANDIN_API void EditedText(HWND edit, const CString& text, int anchor, int caret);
+// The selection that widget moved to (the caret alone when they meet), as
+// EM_SETSEL sets it: no notification.
+STANDIN_API void SetEditSelection(HWND edit, int anchor, int caret);
 // Sets an item's state as SetItemState does, notifying the parent.
 STANDIN_API void SetListItemState(HWND list, int item, UINT state, UINT mask);
 // The cells a front end shows the control in (0 rows or columns: none). A

@@ -44,13 +44,29 @@ echo "Depends: $depends"
 for library in libc6 libstdc++6 libxml2 libsqlite3-0 libncursesw6; do
   [[ $depends == *"$library "* || $depends == *"$library," || $depends == *"$library" ]] || fail "Depends lacks $library"
 done
-description=$(dpkg-deb -f "$deb" Description)
-[[ $description != *";"* ]] || fail "the description holds a ';': $description"
+[[ $depends != *libqt6* ]] || fail "searchreg depends on Qt, which only searchreg-gui needs"
+
+# The window front end is a package of its own, which brings Qt.
+gui=$(echo "$work"/searchreg-gui_*.deb)
+[[ -f $gui ]] || fail "no searchreg-gui_*.deb in $(ls "$work")"
+gui_files=$(dpkg-deb -c "$gui" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' ')
+[[ $gui_files == "./usr/lib/searchreg/searchreg-gui.so ./usr/share/doc/searchreg-gui/changelog.gz ./usr/share/doc/searchreg-gui/copyright " ]] ||
+  fail "searchreg-gui holds $gui_files"
+gui_depends=$(dpkg-deb -f "$gui" Depends)
+echo "searchreg-gui Depends: $gui_depends"
+for dependency in "searchreg (= $(dpkg-deb -f "$deb" Version))" libqt6widgets6; do
+  [[ $gui_depends == *"$dependency"* ]] || fail "searchreg-gui's Depends lacks $dependency"
+done
+
+for package in "$deb" "$gui"; do
+  description=$(dpkg-deb -f "$package" Description)
+  [[ $description != *";"* ]] || fail "the description of $(basename "$package") holds a ';': $description"
+done
 
 # Errors and warnings fail unless overridden with a reason; so do the
 # hardening tags, which lintian gives as information.
 status=0
-lintian --pedantic --info --tag-display-limit 0 --fail-on error,warning "$deb" > "$work/lintian" 2>&1 || status=$?
+lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning "$deb" "$gui" > "$work/lintian" 2>&1 || status=$?
 echo "lintian --pedantic:"
 grep -v 'running with root privileges' "$work/lintian" || true
 [[ $status -le 1 ]] || fail "lintian failed (status $status)"

@@ -15,6 +15,10 @@ STANDIN_API void UseScriptFrontEnd(std::FILE* input, std::FILE* output);
 // (there is none, TERM names no type this system describes, or one that
 // cannot move its cursor), returns why and leaves the front end as it was.
 STANDIN_API std::string UseTtyFrontEnd();
+// Shows dialogs as windows (Qt 6 Widgets), from the module installed beside
+// this library, loaded now. When it cannot (the module does not load, or no
+// display can be opened), returns why and leaves the front end as it was.
+STANDIN_API std::string UseGuiFrontEnd();
 // True once a script line could not be carried out.
 STANDIN_API bool ScriptFailed();
 

@@ -1,0 +1,284 @@
+// The plug-in's own dialog as a window: searchreg-host with the gui front
+// end, driven with QTest under Qt's offscreen platform, gives the same
+// dialog states, messages, pages and remembered values as the same actions
+// given as a script.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "HostRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* listId = "24016";  // the field list, whose window text shows nowhere
+
+class GuiRun : public HostRun {
+ protected:
+  void UseSample() { fs::copy(SAMPLE_TEMPLATES, folder_ / "templates", fs::copy_options::recursive); }
+
+  // The actions through the gui front end, done by the driver.
+  ProgramResult RunGui(const std::string& actions, std::vector<std::string> environment = {}) {
+    fs::create_directories(folder_ / "templates/data");
+    fs::path file = folder_.Write("actions.txt", actions);
+    std::vector<std::string> args = Arguments(file);
+    *std::find(args.begin(), args.end(), "script") = "gui";
+    fs::create_directories(folder_ / "runtime");
+    fs::permissions(folder_ / "runtime", fs::perms::owner_all);
+    environment.insert(
+        environment.end(),
+        {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
+         "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+    return RunProgram(args, environment);
+  }
+
+  static std::vector<std::string> Offscreen() { return {"QT_QPA_PLATFORM=offscreen"}; }
+
+  // Where xvfb-run is, or empty.
+  static std::string XvfbRun() {
+    std::string path = RunProgram({"/bin/sh", "-c", "command -v xvfb-run"}).out;
+    while (!path.empty() && path.back() == '\n') path.pop_back();
+    return path;
+  }
+
+  // The actions on a real X server of the run's own (and its own
+  // authority file), from a server number few others start at.
+  ProgramResult RunOnXServer(const std::string& actions, std::vector<std::string> environment) {
+    std::vector<std::string> xvfb = {XvfbRun(), "-a",
+                                     "-n",      std::to_string(200 + getpid() % 500),
+                                     "-f",      (folder_ / "Xauthority").string(),
+                                     "-s",      "-screen 0 1600x1200x24"};
+    fs::create_directories(folder_ / "templates/data");
+    fs::path file = folder_.Write("actions.txt", actions);
+    std::vector<std::string> args = Arguments(file);
+    *std::find(args.begin(), args.end(), "script") = "gui";
+    xvfb.insert(xvfb.end(), args.begin(), args.end());
+    environment.insert(environment.end(),
+                       {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
+                        "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+    // libxkbcommon-x11 gives strndup a buffer without a NUL after the
+    // length, as strndup allows; a sanitizer's strict string checks take
+    // that for an overflow.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    std::string sanitizer = given != nullptr ? given : "";
+    setenv("ASAN_OPTIONS", (sanitizer + ":strict_string_checks=0").c_str(), 1);
+    ProgramResult run = RunProgram(xvfb, environment);
+    setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+    return run;
+  }
+
+  // What a run left: what it printed (the list's window text blanked), the
+  // pages it published and the values it remembered. The next run starts
+  // from nothing.
+  struct Outcome {
+    int status;
+    std::string printed;  // lines, so that a failure shows their difference
+    std::map<std::string, std::string> pages;
+    std::map<std::string, std::string> remembered;
+    bool operator==(const Outcome&) const = default;
+  };
+
+  Outcome Take(const ProgramResult& run) {
+    Outcome outcome{run.status, {}, {}, Remembered()};
+    for (auto& line : Split(run.out)) {
+      if (line.size() > 2 && line[0] == "control" && line[1] == listId) line[2].clear();
+      for (size_t field = 0; field < line.size(); ++field) outcome.printed += (field > 0 ? "\t" : "") + line[field];
+      outcome.printed += "\n";
+    }
+    if (fs::exists(folder_ / "out"))
+      for (const auto& page : fs::directory_iterator(folder_ / "out")) {
+        std::ifstream in(page.path(), std::ios::binary);
+        outcome.pages[page.path().filename()] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    fs::remove_all(folder_ / "out");
+    fs::remove(registry_);
+    return outcome;
+  }
+};
+
+TEST_F(GuiRun, APersonsActionsInTheWindowComeToWhatTheSameScriptGives) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* gui;  // when it differs from the script
+  };
+  const Case cases[] = {
+      {"filled row by row, then OK",
+       "select 0\ntype https://www.example.org/\nselect 1\ntype 和菓子 & 茶\nselect 2\ntype 手作りの店\nselect 3\n"
+       "type shop@example.org\nselect 4\nclick 24022\ndump\nselect 5\ntype 和菓子 茶\ndump\nclick 1\n",
+       nullptr},
+      {"a choice changed, a row left empty: the message, then Cancel",
+       "select 4\nclick 24023\ndump\nclick 24022\nselect 0\ntype https://x.example/\nclick 1\ndump\nclick 2\n",
+       nullptr},
+      {"Tab and Shift-Tab along the controls, Enter on OK",
+       "key Tab\ndump\nkey Tab\ndump\nkey Shift-Tab\nkey Shift-Tab\nkey Down\nkey Down\ndump\nkey Tab\nkey Tab\n"
+       "key Tab\ndump\nkey Enter\n",
+       nullptr},
+      {"Japanese through the input method",
+       "select 1\ntype 日本語の店\nselect 0\ntype https://ja.example/\ndump\nclick 1\ndump\nkey Escape\n",
+       "select 1\nime 日本語の店\nselect 0\ntype https://ja.example/\ndump\nclick 1\ndump\nkey Escape\n"},
+      {"Escape cancels", "select 0\ntype https://x.example/\nkey Escape\n", nullptr},
+      {"the close box cancels", "select 1\ntype 途中\n", "select 1\ntype 途中\nclose\n"},
+      {"Help answered by the host", "click 57670\ndump\nkey Escape\n", nullptr},
+  };
+  UseSample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome script = Take(Run(c.script));
+    ProgramResult guiRun = RunGui(c.gui != nullptr ? c.gui : c.script, Offscreen());
+    Outcome gui = Take(guiRun);
+    EXPECT_EQ(gui.status, 0) << guiRun.err;
+    EXPECT_EQ(gui.printed, script.printed);
+    EXPECT_EQ(gui.pages, script.pages);
+    EXPECT_EQ(gui.remembered, script.remembered);
+  }
+}
+
+// Which front end a run takes: a script given or piped in is a script; a
+// display, the window (when it can be opened); no display, the terminal
+// or, with no terminal either, a script of nothing.
+TEST_F(GuiRun, TheWindowIsTheDefaultWhereADisplayIsAndAskedForSaysWhyItCannotBe) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+    const char* input;  // a shell redirection of standard input
+    int status;
+    const char* printedStart;  // what standard output starts with
+    const char* error;         // a part of standard error
+  };
+  const Case cases[] = {
+      {"--ui gui without a display",
+       {"--ui", "gui"},
+       {},
+       "</dev/null",
+       1,
+       "",
+       "searchreg-host: cannot show the dialog as a window: no display: neither WAYLAND_DISPLAY nor DISPLAY is set"},
+      {"--ui gui with a display no server answers",
+       {"--ui", "gui"},
+       {"DISPLAY=:4093"},
+       "</dev/null",
+       1,
+       "",
+       "cannot open the X display :4093"},
+      {"a display, no script: the window",
+       {},
+       {"DISPLAY=:4093", "QT_QPA_PLATFORM=offscreen"},
+       "</dev/null",
+       0,
+       "dialog\t",
+       ""},
+      {"a display that cannot be opened: as before", {}, {"DISPLAY=:4093"}, "</dev/null", 0, "end\t2", ""},
+      {"a display and a piped script: the script",
+       {},
+       {"DISPLAY=:4093", "QT_QPA_PLATFORM=offscreen"},
+       "<<'END'\nclick 2\nEND",
+       0,
+       "end\t2",
+       ""},
+      {"no display: as before", {}, {}, "</dev/null", 0, "end\t2", ""},
+  };
+  UseSample();
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+  fs::path actions = folder_.Write("actions.txt", "dump\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string command = "exec";
+    std::vector<std::string> args = Arguments(actions);
+    args.erase(std::find(args.begin(), args.end(), "--ui"), args.end() - 2);  // no --ui, no --script
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    std::vector<std::string> environment = c.environment;
+    environment.insert(environment.end(),
+                       {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + actions.string(),
+                        "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+    ProgramResult run = RunProgram({"/bin/sh", "-c", command + " " + c.input}, environment);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out.substr(0, std::string(c.printedStart).size()), c.printedStart) << run.out;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+}
+
+struct Box {
+  int x, y, width, height;
+  bool Overlaps(const Box& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
+};
+
+// The width and height a PNG file gives in its header.
+std::pair<int, int> PngSize(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  auto word = [&header](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
+  return {word(16), word(20)};
+}
+
+// Under Xvfb, at 96 dpi, with fonts of twice that and with everything drawn
+// twice as large: the controls lie inside the window apart from each other,
+// their texts have the room they need, each shown one has a name for a
+// screen reader, and the screen shows the window.
+TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
+  if (XvfbRun().empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test installs it)";
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    int scale;  // screen pixels to the window's
+  };
+  const Case cases[] = {
+      {"96 dpi", {}, 1},
+      {"fonts at 192 dpi", {"QT_FONT_DPI=192", "QT_ENABLE_HIGHDPI_SCALING=0"}, 1},
+      {"drawn at twice the size", {"QT_SCALE_FACTOR=2"}, 2},
+  };
+  UseSample();
+  int width96 = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path shot = fs::path(SCREENSHOTS) / (std::string("gui-dialog-") + std::to_string(&c - cases) + ".png");
+    // The choice row shows every control there is.
+    ProgramResult run =
+        RunOnXServer("select 4\nclick 24022\nlayout\nscreenshot " + shot.string() + "\n", c.environment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int width = 0, height = 0;
+    std::vector<std::pair<std::string, Box>> places;
+    for (const auto& line : Split(run.out)) {
+      if (line[0] == "window") width = std::stoi(line[1]), height = std::stoi(line[2]);
+      if (line[0] == "place") {
+        Box box{std::stoi(line[2]), std::stoi(line[3]), std::stoi(line[4]), std::stoi(line[5])};
+        places.emplace_back(line[1], box);
+        EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.width > 0 && box.height > 0 && box.x + box.width <= width &&
+                    box.y + box.height <= height)
+            << "control " << line[1] << " leaves the window";
+        if (line[6] == "shown") {
+          EXPECT_NE(line[7], "") << "control " << line[1] << " has no accessible name";
+        }
+      }
+      if (line[0] == "text" && std::stoi(line[4]) >= 0) {
+        EXPECT_TRUE(std::stoi(line[4]) <= std::stoi(line[2]) && std::stoi(line[5]) <= std::stoi(line[3]))
+            << "the text of control " << line[1] << " needs " << line[4] << " x " << line[5] << ", has " << line[2]
+            << " x " << line[3];
+      }
+    }
+    EXPECT_EQ(places.size(), 9u);
+    for (size_t a = 0; a < places.size(); ++a)
+      for (size_t b = a + 1; b < places.size(); ++b)
+        EXPECT_FALSE(places[a].second.Overlaps(places[b].second))
+            << "controls " << places[a].first << " and " << places[b].first << " overlap";
+    EXPECT_EQ(PngSize(shot), std::make_pair(width * c.scale, height * c.scale));
+    // Dialog units follow the font: twice its size, twice the window.
+    if (width96 == 0) width96 = width;
+    if (c.environment.size() == 2) {
+      EXPECT_NEAR(width, 2 * width96, width96 / 5);  // the base units are whole pixels of a hinted font
+    }
+  }
+}
+
+}  // namespace
