@@ -3,7 +3,7 @@
 # /usr and nothing else, its dependencies name the libraries it uses, and
 # lintian finds nothing wrong with it.
 set -euo pipefail
-build=$1 source=$2
+build=$1 source=$2 fortified=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -64,11 +64,14 @@ for package in "$deb" "$gui"; do
 done
 
 # Errors and warnings fail unless overridden with a reason; so do the
-# hardening tags, which lintian gives as information.
+# hardening tags, which lintian gives as information (of a build that is
+# fortified, all of them).
 status=0
 lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning "$deb" "$gui" > "$work/lintian" 2>&1 || status=$?
 echo "lintian --pedantic:"
 grep -v 'running with root privileges' "$work/lintian" || true
 [[ $status -le 1 ]] || fail "lintian failed (status $status)"
-! grep -E '^(E|W): |^I: [^ ]+ hardening-' "$work/lintian" >/dev/null || fail "lintian finds the faults above"
+faults=$(grep -E '^(E|W): |^I: [^ ]+ hardening-' "$work/lintian" || true)
+[[ $fortified == yes ]] || faults=$(grep -v ' hardening-no-fortify-functions ' <<< "$faults" || true)
+[[ -z $faults ]] || fail "lintian finds: $faults"
 echo "package contents: ok"
