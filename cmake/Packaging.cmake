@@ -36,6 +36,9 @@ screen in the terminal.")
 # The front end is built against the program's own libraries of the same build.
 set(CPACK_DEBIAN_SEARCHREG-GUI_PACKAGE_DEPENDS "searchreg (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_SEARCHREG-GUI_PACKAGE_SECTION x11)
+# A Wayland session's own windows rather than X's through XWayland; fcitx5's
+# input method (ibus's comes with Qt).
+set(CPACK_DEBIAN_SEARCHREG-GUI_PACKAGE_SUGGESTS "qt6-wayland, fcitx5-frontend-qt6")
 # CPack calls ldconfig from scripts of its own for any shared object below
 # /usr/lib, but ours are private, found through $ORIGIN: the scripts go.
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DropLdconfigScripts.cmake)

@@ -18,6 +18,7 @@
 #include <standin/text.h>
 
 #include "DocumentScope.h"
+#include "MarkupLimits.h"
 #include "VlySearchRegist.h"
 
 namespace {
@@ -60,26 +61,9 @@ void tracePassedOver(const CString& fileName, const wchar_t* reason) {
   TRACE(L"searchreg: %s: passed over: %s\n", fileName.GetString(), reason);
 }
 
-// A site name on one trace line: line breaks and tabs written as escapes.
-CString oneLine(const CString& text) {
-  CString shown;
-  for (int i = 0; i < text.GetLength(); i++) {
-    WCHAR ch = text[i];
-    if (ch == L'\n')
-      shown += L"\\n";
-    else if (ch == L'\r')
-      shown += L"\\r";
-    else if (ch == L'\t')
-      shown += L"\\t";
-    else
-      shown += ch;
-  }
-  return shown;
-}
-
 void traceLoaded(const CString& fileName, SEARCHINFO* site) {
   INT_PTR fields = site->fields.GetSize();
-  TRACE(L"searchreg: %s: loaded \"%s\", %d field%s\n", fileName.GetString(), oneLine(site->siteName).GetString(),
+  TRACE(L"searchreg: %s: loaded \"%s\", %d field%s\n", fileName.GetString(), site->siteName.GetString(),
         static_cast<int>(fields), fields == 1 ? L"" : L"s");
 }
 
@@ -153,9 +137,15 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
   // A read can fail after the open (EIO, or EINVAL from a link into /sys):
   // such a file is passed over like one that cannot be opened.
   try {
-    UINT length = static_cast<UINT>(file.GetLength());
+    ULONGLONG length = file.GetLength();
+    if (length > maxDefinitionBytes) {
+      CString reason;
+      reason.Format(L"larger than %d MB", static_cast<int>(maxDefinitionBytes >> 20));
+      tracePassedOver(fileName, reason);
+      return false;
+    }
     buffer.resize(static_cast<size_t>(length) + 1);
-    read = file.Read(buffer.data(), length);
+    read = file.Read(buffer.data(), static_cast<UINT>(length));
   } catch (CFileException* e) {
     e->Delete();
     tracePassedOver(fileName, L"cannot be read");
@@ -170,12 +160,19 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
   // that decodes into the very text the bytes are the UTF-8 of, the parser
   // takes them as they are instead of through a wide copy.
   std::string_view bytes(buffer.data(), strlen(buffer.data()));
-  if (standin::DecodesAnsiAsItself(bytes)) {
-    document->createNodesUtf8(bytes, NULL, false);
-  } else {
-    CString text(buffer.data());
-    document->createNodes(text, text.GetLength(), NULL, false);
+  bool asItself = standin::DecodesAnsiAsItself(bytes);
+  CString text;
+  if (!asItself) text = buffer.data();
+  if (asItself ? hasTagOfTooManyAttributes(bytes) : hasTagOfTooManyAttributes(text, text.GetLength())) {
+    CString reason;
+    reason.Format(L"a start tag holds more than %d attributes", maxAttributesPerTag);
+    tracePassedOver(fileName, reason);
+    return false;
   }
+  if (asItself)
+    document->createNodesUtf8(bytes, NULL, false);
+  else
+    document->createNodes(text, text.GetLength(), NULL, false);
   std::vector<char>().swap(buffer);
   return true;
 }

@@ -9,6 +9,7 @@
 #include <SiteManager.h>
 
 #include "DocumentScope.h"
+#include "MarkupLimits.h"
 #include "PageWriter.h"
 #include "VlySearchRegist.h"
 
@@ -35,7 +36,7 @@ Element* summaryTable(Document* document, CTypedPtrArray<CPtrArray, INPUTDATA*>&
 }
 
 // What stands in the output folder under the page's name.
-enum PageSource { pageAbsent, pageRead, pageLinked };
+enum PageSource { pageAbsent, pageRead, pageLinked, pageRefused };
 
 // Reads the page's bytes. A page that is a link is not read through: what
 // it points to is not the site's, and a page is written afresh in its place.
@@ -49,9 +50,15 @@ PageSource readPage(const CString& path, std::vector<char>& bytes) {
     if (error.m_cause != CFileException::fileNotFound) VlyReportFileError(&error);
     return pageAbsent;
   }
-  UINT length = static_cast<UINT>(file.GetLength());
+  ULONGLONG length = file.GetLength();
+  if (length > maxPageBytes) {
+    CString reason;
+    reason.Format(L"it is larger than %d MB", static_cast<int>(maxPageBytes >> 20));
+    VlyReportFileRefusal(path, reason);
+    return pageRefused;
+  }
   bytes.resize(static_cast<size_t>(length) + 1);
-  bytes.resize(file.Read(bytes.data(), length));
+  bytes.resize(file.Read(bytes.data(), static_cast<UINT>(length)));
   file.Close();
   return pageRead;
 }
@@ -65,7 +72,7 @@ void CVlySearchRegist::updateNavigationPage() {
   CString path = CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority) + L"navi.htm";
   std::vector<char> bytes;
   PageSource source = readPage(path, bytes);
-  if (source == pageAbsent) return;
+  if (source == pageAbsent || source == pageRefused) return;
   DOM* dom = selectDomService();
   if (dom == NULL) return;
   if (source == pageRead && bytes.empty()) return;
@@ -77,7 +84,14 @@ void CVlySearchRegist::updateNavigationPage() {
     // The page's own mark or declaration says how its bytes are read.
     CodeConv decoder;
     const wchar_t* text = decoder.Import(bytes.data(), static_cast<int>(bytes.size()));
-    document->createNodes(text, static_cast<int>(wcslen(text)), NULL, false);
+    int length = static_cast<int>(wcslen(text));
+    if (hasTagOfTooManyAttributes(text, length)) {
+      CString reason;
+      reason.Format(L"a start tag holds more than %d attributes", maxAttributesPerTag);
+      VlyReportFileRefusal(path, reason);
+      return;
+    }
+    document->createNodes(text, length, NULL, false);
   }
   std::vector<char>().swap(bytes);
 

@@ -41,8 +41,8 @@ const char* const usageText =
     "  --version             show the version and exit\n"
     "\n"
     "Exit status: 0 after a run, 1 when the host fails, 2 for bad usage or a\n"
-    "script line that cannot be carried out. With --check: 0 without errors, 1\n"
-    "with one.\n";
+    "script line that cannot be carried out, 128 + N when signal N ended the run.\n"
+    "With --check: 0 without errors, 1 with one.\n";
 
 namespace {
 
@@ -116,7 +116,7 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
       case uiId:
         options.ui = optarg;
         if (options.ui != "gui" && options.ui != "tty" && options.ui != "script") {
-          error = "--ui takes gui, tty or script, not " + options.ui;
+          error = "--ui takes gui, tty or script, not " + standin::EscapeControls(options.ui);
           return ParseOutcome::usageError;
         }
         break;
@@ -129,12 +129,14 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
         break;
       case helpId: return ParseOutcome::help;
       case versionId: return ParseOutcome::version;
-      case ':': error = std::string("option ") + argv[previous] + " needs a value"; return ParseOutcome::usageError;
-      default: error = std::string("unknown option ") + argv[previous]; return ParseOutcome::usageError;
+      case ':':
+        error = "option " + standin::EscapeControls(argv[previous]) + " needs a value";
+        return ParseOutcome::usageError;
+      default: error = "unknown option " + standin::EscapeControls(argv[previous]); return ParseOutcome::usageError;
     }
   }
   if (optind < argc) {
-    error = std::string("unexpected argument ") + argv[optind];
+    error = "unexpected argument " + standin::EscapeControls(argv[optind]);
     return ParseOutcome::usageError;
   }
   for (auto [option, path] : {std::pair{"--template", &options.templateFolder}, {"--output", &options.outputFolder}}) {

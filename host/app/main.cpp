@@ -17,6 +17,7 @@
 #include <standin/frontend.h>
 #include <standin/modalresult.h>
 #include <standin/modules.h>
+#include <standin/signals.h>
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
@@ -35,12 +36,16 @@ namespace {
 
 enum ExitStatus { exitRun = 0, exitHostFailure = 1, exitUsage = 2 };
 
+// Messages carry names from the data (files, sites, the plug-in's own
+// words): a control character in one reaches the terminal escaped.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "searchreg-host: %s\n", message.c_str());
+  std::fprintf(stderr, "searchreg-host: %s\n", standin::EscapeControls(message).c_str());
   return exitHostFailure;
 }
 
-void Warn(const std::string& message) { std::fprintf(stderr, "searchreg-host: warning: %s\n", message.c_str()); }
+void Warn(const std::string& message) {
+  std::fprintf(stderr, "searchreg-host: warning: %s\n", standin::EscapeControls(message).c_str());
+}
 
 std::string Utf8(const CString& text) { return standin::EncodeUtf8(text.GetString()); }
 
@@ -153,7 +158,7 @@ int Run(const HostOptions& options) {
   // Publishing there would strip the template's own navi.htm of its tables.
   if (fs::equivalent(templateAsNamed, outputAsNamed, error)) {
     std::fprintf(stderr, "searchreg-host: the output folder %s is the template folder %s\n",
-                 options.outputFolder.c_str(), templateShown.c_str());
+                 standin::EscapeControls(options.outputFolder).c_str(), standin::EscapeControls(templateShown).c_str());
     return exitUsage;
   }
   std::string outputRefusal = OutputFolderRefusal(outputAsNamed, options.outputFolder);
@@ -198,8 +203,16 @@ int Run(const HostOptions& options) {
   // Only the values of an OK that closed the dialog are to be remembered: a
   // Cancel after a refused OK is no failure.
   std::string registryError = host::TakeRegistryWriteError();
-  if (!registryError.empty() && standin::LastModalResult() == IDOK)
-    return Fail("the values entered were not remembered: " + registryError);
+  bool confirmed = standin::LastModalResult() == IDOK;
+  if (!registryError.empty() && confirmed) status = Fail("the values entered were not remembered: " + registryError);
+  // The shell's convention: 128 and the signal's number.
+  if (int signal = standin::EndingSignal()) {
+    std::string name = standin::SignalName(signal);
+    Fail(!confirmed              ? name + " ended the dialog: nothing was published or remembered"
+         : registryError.empty() ? "ended by " + name + " after the values entered were remembered"
+                                 : "ended by " + name);
+    return 128 + signal;
+  }
   return status;
 }
 
@@ -210,6 +223,8 @@ int main(int argc, char** argv) {
   // glibc joins freed chunks as they come, not in one long pass each time a
   // large block is freed after many small ones.
   mallopt(M_MXFAST, 0);
+  // From the start: a signal before the dialog closes it as soon as it opens.
+  standin::CatchEndingSignals();
   std::setlocale(LC_ALL, "");
   AfxWinInit();
   CHostApp app;
@@ -226,7 +241,7 @@ int main(int argc, char** argv) {
   }
   if (!options.codepage.empty() && !standin::SetAnsiCodePage(options.codepage.c_str())) {
     std::fprintf(stderr, "searchreg-host: unknown code page %s\nTry 'searchreg-host --help'.\n",
-                 options.codepage.c_str());
+                 standin::EscapeControls(options.codepage).c_str());
     return exitUsage;
   }
   try {

@@ -13,6 +13,8 @@ HOST_API BOOL VlyCopyFile(LPCTSTR source, LPCTSTR destination, int failIfExists,
 // Tells the host that a file was not written, and why (the exception's file
 // name and cause); the host says so when the run is over and fails it.
 HOST_API void VlyReportFileError(const CFileException* error);
+// The same for a file left as it was on purpose, with the reason in words.
+HOST_API void VlyReportFileRefusal(LPCTSTR path, LPCTSTR reason);
 
 // The last component of a path, either separator.
 HOST_API CString getBaseName(LPCTSTR path);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <standin/signals.h>
 #include <standin/text.h>
 
 #include "../user32/controls.h"
@@ -30,32 +31,7 @@ CString Unescape(const CString& text) {
   return out;
 }
 
-bool IsControl(wchar_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
-
-// One printed line per item, whatever a text holds: a backslash, a tab, a
-// line break and a carriage return as \\, \t, \n and \r, every other control
-// character as \x and two hex digits.
-std::string Escape(const CString& text) {
-  CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    wchar_t c = text[i];
-    if (c == L'\\')
-      out += L"\\\\";
-    else if (c == L'\t')
-      out += L"\\t";
-    else if (c == L'\n')
-      out += L"\\n";
-    else if (c == L'\r')
-      out += L"\\r";
-    else if (IsControl(c)) {
-      CString code;
-      code.Format(L"\\x%02x", static_cast<unsigned>(c));
-      out += code;
-    } else
-      out += c;
-  }
-  return EncodeUtf8(out.GetString());
-}
+std::string Escape(const CString& text) { return EscapeControls(EncodeUtf8(text.GetString())); }
 
 bool IsBlank(const CString& line) {
   for (int i = 0; i < line.GetLength(); ++i)
@@ -120,14 +96,15 @@ class ScriptFrontEnd : public FrontEnd {
   void RunModal(HWND dialog) override {
     while (!dialog->ended) {
       CString line;
-      if (failed_ || !ReadLine(line)) {
+      // A signal that ends the program closes the dialog before another action.
+      if (failed_ || !ReadLine(line) || EndingSignal() != 0) {
         CloseDialog(dialog);
         break;
       }
       if (IsBlank(line) || line[0] == L'#') continue;
       CString reason;
       if (!Perform(dialog, line, reason)) {
-        std::fprintf(stderr, "script: line %d: %s\n", lineNumber_, EncodeUtf8(reason.GetString()).c_str());
+        std::fprintf(stderr, "script: line %d: %s\n", lineNumber_, Escape(reason).c_str());
         failed_ = true;
         EndWith(dialog, IDCANCEL);
       }

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include <standin/signals.h>
+
 namespace standin {
 namespace {
 
@@ -164,14 +166,15 @@ Input CharacterInput(wchar_t ch) {
 }  // namespace
 
 Input ReadInput() {
+  Input lost;
+  lost.kind = Input::lost;
+  // A signal that ends the program closes the dialog as its close box would;
+  // closing it gives the terminal back as it was.
+  if (EndingSignal() != 0) return lost;
   wint_t value = 0;
   errno = 0;
   int kind = get_wch(&value);
-  if (kind == ERR) {
-    Input input;
-    if (errno != EINTR) input.kind = Input::lost;
-    return input;
-  }
+  if (kind == ERR) return errno != EINTR || EndingSignal() != 0 ? lost : Input();
   return kind == KEY_CODE_YES ? FunctionKey(static_cast<int>(value)) : CharacterInput(static_cast<wchar_t>(value));
 }
 

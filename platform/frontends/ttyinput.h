@@ -17,8 +17,9 @@ struct Input {
   int notches = 0;            // the wheel: up negative
 };
 
-// Blocks for the next input. A signal's interruption is nothing; an error
-// otherwise is the terminal gone (hung up, at its end, or failing).
+// Blocks for the next input. Another signal's interruption is nothing; one
+// that ends the program (standin/signals.h), or an error, is the terminal
+// gone (hung up, at its end, or failing).
 Input ReadInput();
 
 // Turns the terminal's bracketed paste on or off, and the mouse's reports.

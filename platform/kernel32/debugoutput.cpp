@@ -6,9 +6,17 @@ namespace {
 std::FILE* debugOutput = nullptr;
 }
 
+// The text goes to a terminal as often as not: what it holds of file names
+// and definitions (an escape sequence in a name) is escaped, all but the
+// line break that ends a message.
 void WINAPI OutputDebugStringW(LPCWSTR text) {
   if (debugOutput == nullptr || text == nullptr) return;
-  std::fputs(standin::EncodeUtf8(text).c_str(), debugOutput);
+  std::string bytes = standin::EncodeUtf8(text);
+  bool ended = !bytes.empty() && bytes.back() == '\n';
+  if (ended) bytes.pop_back();
+  std::string shown = standin::EscapeControls(bytes);
+  if (ended) shown += '\n';
+  std::fputs(shown.c_str(), debugOutput);
   std::fflush(debugOutput);
 }
 

@@ -232,4 +232,33 @@ std::string NativePath(LPCWSTR path) {
   return native;
 }
 
+std::string EscapeControls(std::string_view bytes) {
+  static const char hex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(bytes.size());
+  auto code = [&](unsigned value) { shown.append("\\x").append(1, hex[value >> 4]).append(1, hex[value & 0xF]); };
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t c = static_cast<unsigned char>(bytes[i]);
+    size_t taken = c < 0x80 ? 1 : DecodeOne(bytes, i, c);  // DecodeOne takes the lead bytes of longer sequences
+    bool undecoded = c == replacement && bytes.substr(i, taken) != "\xEF\xBF\xBD";
+    if (undecoded) {
+      for (size_t k = 0; k < taken; ++k) code(static_cast<unsigned char>(bytes[i + k]));
+    } else if (c == U'\\') {
+      shown += "\\\\";
+    } else if (c == U'\t') {
+      shown += "\\t";
+    } else if (c == U'\n') {
+      shown += "\\n";
+    } else if (c == U'\r') {
+      shown += "\\r";
+    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      code(static_cast<unsigned>(c));
+    } else {
+      shown.append(bytes.substr(i, taken));
+    }
+    i += taken;
+  }
+  return shown;
+}
+
 }  // namespace standin

@@ -119,6 +119,10 @@ TEST_F(GuiRun, APersonsActionsInTheWindowComeToWhatTheSameScriptGives) {
       {"Japanese through the input method",
        "select 1\ntype 日本語の店\nselect 0\ntype https://ja.example/\ndump\nclick 1\ndump\nkey Escape\n",
        "select 1\nime 日本語の店\nselect 0\ntype https://ja.example/\ndump\nclick 1\ndump\nkey Escape\n"},
+      {"the list's keys; arrows on a choice check the other",
+       "key End\ndump\nkey Home\nkey Down\nkey Down\nkey Down\nkey Down\ndump\nclick 24022\nkey Right\ndump\n"
+       "key Left\ndump\nkey Escape\n",
+       nullptr},
       {"Escape cancels", "select 0\ntype https://x.example/\nkey Escape\n", nullptr},
       {"the close box cancels", "select 1\ntype 途中\n", "select 1\ntype 途中\nclose\n"},
       {"Help answered by the host", "click 57670\ndump\nkey Escape\n", nullptr},
@@ -134,6 +138,23 @@ TEST_F(GuiRun, APersonsActionsInTheWindowComeToWhatTheSameScriptGives) {
     EXPECT_EQ(gui.pages, script.pages);
     EXPECT_EQ(gui.remembered, script.remembered);
   }
+}
+
+// Rows the list reads when it shows them, thousands of them, and text from
+// the definitions as it is: an & is no mnemonic in a choice's label, nor in
+// a row's or the prompt's.
+TEST_F(GuiRun, ALongListAndTextsWithAmpersandsShowAsTheScriptHasThem) {
+  std::string params = Param("choice", "部門 & 課", "type=\"radio\" select=\"R&amp;D:rd,S&amp;&amp;M:sm\"");
+  for (int i = 0; i < 10000; ++i) params += Param("p" + std::to_string(i), "項目 " + std::to_string(i));
+  AddSite("a.xml", Site("A", params));
+  const char* actions = "select 0\nclick 24023\ndump\nselect 10000\ntype 最後 & 値\nselect 5000\nclick 1\ndump\n";
+  Outcome script = Take(Run(actions));
+  ProgramResult guiRun = RunGui(actions, Offscreen());
+  Outcome gui = Take(guiRun);
+  EXPECT_EQ(gui.status, 0) << guiRun.err;
+  EXPECT_EQ(gui.printed, script.printed);
+  EXPECT_NE(gui.printed.find("control\t24023\tS&&M\tchecked,focused\n"), std::string::npos);
+  EXPECT_NE(gui.printed.find("row\t10000\t項目 9999\t最後 & 値\n"), std::string::npos);
 }
 
 // Which front end a run takes: a script given or piped in is a script; a
@@ -249,11 +270,13 @@ TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
     ASSERT_EQ(run.status, 0) << run.err;
     int width = 0, height = 0;
     std::vector<std::pair<std::string, Box>> places;
+    std::map<std::string, std::string> names;
     for (const auto& line : Split(run.out)) {
       if (line[0] == "window") width = std::stoi(line[1]), height = std::stoi(line[2]);
       if (line[0] == "place") {
         Box box{std::stoi(line[2]), std::stoi(line[3]), std::stoi(line[4]), std::stoi(line[5])};
         places.emplace_back(line[1], box);
+        names[line[1]] = line[7];
         EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.width > 0 && box.height > 0 && box.x + box.width <= width &&
                     box.y + box.height <= height)
             << "control " << line[1] << " leaves the window";
@@ -268,6 +291,9 @@ TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
       }
     }
     EXPECT_EQ(places.size(), 9u);
+    // The list is named by its headings, the edit box by the label above it.
+    EXPECT_EQ(names["24016"], "設定項目, 設定値");
+    EXPECT_EQ(names["24017"], "運営者");
     for (size_t a = 0; a < places.size(); ++a)
       for (size_t b = a + 1; b < places.size(); ++b)
         EXPECT_FALSE(places[a].second.Overlaps(places[b].second))

@@ -12,6 +12,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,6 +105,9 @@ class Terminal {
   }
 
   void Type(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
+  void Signal(int signal) const { kill(pid_, signal); }
+  // The terminal's settings as the program left them, once it has ended.
+  const termios& SettingsLeft() const { return left_; }
 
   // Reads what the program shows until text has appeared; false when it has
   // not within 20 seconds or the program ended.
@@ -136,6 +140,7 @@ class Terminal {
       usleep(10000);
     }
     pid_ = 0;
+    tcgetattr(master_, &left_);
     close(master_);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -156,6 +161,7 @@ class Terminal {
   pid_t pid_ = -1;
   int master_ = -1;
   std::string shown_;
+  termios left_{};
 };
 
 // Starts a program with its output dropped; its process id.
@@ -664,6 +670,161 @@ TEST_F(Reliability, PagesOfTheTemplateInAnotherLetterCaseAreSaid) {
   // Names stay matched exactly: no start page and no summary, as a browser would not find them either.
   EXPECT_EQ(run.out, "end\t1\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out/navi.htm"));
+}
+
+TEST_F(Reliability, NoControlCharacterFromTheDataReachesTheTerminal) {
+  AddSite("good.xml", Site("A\xc2\x9b"
+                           "B\nC",
+                           Param("url", "URL") + Param("comment", "紹介") + Param("title", "題名")));
+  folder_.Write("templates/data/x\x1b]2;HACKED\x07\x1b[2J.xml", "");
+  std::filesystem::create_symlink(folder_.Write("secret.txt", "TOP-SECRET"), folder_ / "templates/evil\r\nname.css");
+  std::filesystem::path output = folder_ / "out\x1b[2J";
+  ProgramResult run = Run(fillAndOk, {"--verbose", "--output", output.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const std::string* printed : {&run.out, &run.err}) {
+    for (size_t i = 0; i < printed->size(); ++i) {
+      auto c = static_cast<unsigned char>((*printed)[i]);
+      bool c1 = c == 0xc2 && i + 1 < printed->size() && static_cast<unsigned char>((*printed)[i + 1]) < 0xa0;
+      EXPECT_TRUE((c >= 0x20 && c != 0x7f && !c1) || c == '\n' || c == '\t')
+          << "byte " << static_cast<int>(c) << " at " << i << " of:\n"
+          << *printed;
+    }
+  }
+  for (const std::string& said : {std::string("/templates/data/x\\x1b]2;HACKED\\x07\\x1b[2J.xml: passed over: empty\n"),
+                                  std::string("loaded \"A\\x9bB\\nC\", 3 fields\n"),
+                                  std::string("/evil\\r\\nname.css was not copied: it leads to ")})
+    EXPECT_NE(run.err.find(said), std::string::npos) << said << " in:\n" << run.err;
+  EXPECT_NE(run.out.find("open: " + folder_.path().string() + "/out\\x1b[2J/index.htm\n"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(Reliability, ASignalEndsTheDialogAsCancelAndGivesTheTerminalBack) {
+  AddSite("good.xml", GoodSite("良い"));
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    std::string name = std::string("SIG") + sigabbrev_np(signal);
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(folder_ / "out");
+    Terminal run({HOST_PROGRAM, "--plugin", PLUGIN_PATH, "--template", (folder_ / "templates").string(), "--output",
+                  (folder_ / "out").string(), "--registry", registry_.string(), "--ui", "tty", "--open-with", "",
+                  "--url", "https://e.example.org/", "--comment", "紹介"});
+    ASSERT_TRUE(run.Shows("検索サイト登録")) << run.Shown();
+    run.Type("\t");  // the values typed so far are not remembered
+    run.Signal(signal);
+    EXPECT_EQ(run.Wait(), 128 + signal);
+    const std::string& shown = run.Shown();
+    size_t screen = shown.rfind("\x1b[?1049h");
+    ASSERT_NE(screen, std::string::npos) << shown;
+    std::string after = shown.substr(screen);
+    // The alternate screen left, the cursor shown, mouse reporting off.
+    for (const char* restored : {"\x1b[?1049l", "\x1b[?25h", "1000l"})
+      EXPECT_NE(after.find(restored), std::string::npos) << restored;
+    EXPECT_NE(shown.find("searchreg-host: " + name + " ended the dialog: nothing was published or remembered"),
+              std::string::npos)
+        << shown;
+    EXPECT_TRUE(run.SettingsLeft().c_oflag & ONLCR);
+    EXPECT_FALSE(std::filesystem::exists(registry_));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
+  }
+}
+
+TEST_F(Reliability, SignalsWhilePublishingLeaveWholePagesAndAFreeFolder) {
+  AddSite("good.xml", GoodSite("良い"));
+  folder_.Write("templates/big.bin", std::string(4 * 1024 * 1024, 'b'));
+  std::mt19937 random(5);
+  for (int round = 1; round <= 12; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove_all(folder_ / "out");
+    std::vector<std::string> args = Arguments(folder_.Write("ok.txt", fillAndOk));
+    pid_t child = StartQuietly(args);
+    usleep(static_cast<useconds_t>(random() % 80000));
+    kill(child, round % 2 ? SIGTERM : SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // A signal before the program has begun its run ends it at once, before anything is made.
+    if (WIFSIGNALED(status)) {
+      EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
+      continue;
+    }
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + (round % 2 ? SIGTERM : SIGINT))
+        << WEXITSTATUS(status);
+    // Each page absent, the template's, or whole; no temporary file left.
+    for (const char* page : {"regist.htm", "navi.htm"}) {
+      std::filesystem::path file = folder_ / "out" / page;
+      if (!std::filesystem::exists(file) || ReadFile(file) == ReadFile(folder_ / "templates" / page)) continue;
+      std::string bytes = ReadFile(file);
+      EXPECT_EQ(bytes.substr(bytes.size() - 9), "</HTML>\r\n") << page;
+    }
+    if (std::filesystem::exists(folder_ / "out")) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder_ / "out"))
+        EXPECT_FALSE(standin::IsTemporaryName(entry.path().filename().string())) << entry.path();
+    }
+  }
+  // The folder is free at once.
+  auto started = std::chrono::steady_clock::now();
+  ProgramResult after = Run(fillAndOk);
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 4.0);
+}
+
+// A file of size bytes, its start the given bytes, the rest a hole.
+void WriteSparse(const std::filesystem::path& file, const std::string& start, off_t size) {
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  close(fd);
+}
+
+std::string ParamOfAttributes(int attributes) {
+  std::string param = "<param name=\"title\" value=\"t\"";
+  for (int i = 0; i < attributes - 2; ++i) param += " a" + std::to_string(i) + "=\"\"";
+  return param + ">題名</param>";
+}
+
+TEST_F(Reliability, InputsBeyondTheBoundsAreNotHandedToTheParser) {
+  const off_t beyond32Bits = (off_t{1} << 32) + 150;
+  AddSite("good.xml", GoodSite("良い"));
+  std::string small = Site("小", Param("url", "URL") + Param("comment", "紹介") + Param("title", "題名"));
+  WriteSparse(folder_ / "templates/data/sparse.xml", small, beyond32Bits);
+  WriteSparse(folder_ / "templates/data/over.xml", small, 16 * 1024 * 1024 + 1);
+  std::string someAttributes = Param("url", "URL") + Param("comment", "紹介") + ParamOfAttributes(1000);
+  AddSite("at-the-bound.xml", Site("千", someAttributes));
+  for (int attributes : {1001, 200000})
+    AddSite("many-" + std::to_string(attributes) + ".xml",
+            Site("多", Param("url", "URL") + Param("comment", "紹介") + ParamOfAttributes(attributes)));
+  // The page in the output folder is read, not copied: the template has none.
+  std::filesystem::remove(folder_ / "templates/navi.htm");
+  std::filesystem::create_directories(folder_ / "out");
+  WriteSparse(folder_ / "out/navi.htm", "<HTML><BODY><TABLE><TR><TD>the user's</TD></TR></TABLE></BODY></HTML>",
+              beyond32Bits);
+
+  auto started = std::chrono::steady_clock::now();
+  ProgramResult run = Run(fillAndOk, {"--verbose"});
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 60.0);
+  EXPECT_EQ(run.status, 1);
+  for (const char* said : {"/templates/data/sparse.xml: passed over: larger than 16 MB\n",
+                           "/templates/data/over.xml: passed over: larger than 16 MB\n",
+                           "/templates/data/many-1001.xml: passed over: a start tag holds more than 1000 attributes\n",
+                           "/templates/data/many-200000.xml: passed over: a start tag holds more than 1000 attributes\n"})
+    EXPECT_NE(run.err.find(said), std::string::npos) << said;
+  EXPECT_NE(run.err.find("searchreg-host: " + (folder_ / "out/navi.htm").string() +
+                         " was not written: it is larger than 64 MB\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")),
+            (std::vector<std::pair<std::string, int>>{{"千", 3}, {"良い", 3}}));
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "out/navi.htm"), static_cast<uintmax_t>(beyond32Bits));
+
+  // A page whose start tag holds too many attributes is left as copied.
+  std::string tag = "<P";
+  for (int i = 0; i < 1001; ++i) tag += " a" + std::to_string(i);
+  std::string navi = "<HTML><BODY>" + tag + "><TABLE><TR><TD>old</TD></TR></TABLE></BODY></HTML>";
+  folder_.Write("templates/navi.htm", navi);
+  ProgramResult page = Run(fillAndOk);
+  EXPECT_EQ(page.status, 1);
+  EXPECT_EQ(page.err, "searchreg-host: " + (folder_ / "out/navi.htm").string() +
+                          " was not written: a start tag holds more than 1000 attributes\n");
+  EXPECT_EQ(ReadFile(folder_ / "out/navi.htm"), navi);
 }
 
 }  // namespace

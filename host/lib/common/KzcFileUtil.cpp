@@ -135,6 +135,11 @@ void VlyReportFileError(const CFileException* error) {
   host::ReportFileFailure(file, file + " was not written: " + Reason(error->m_cause, error->m_lOsError));
 }
 
+void VlyReportFileRefusal(LPCTSTR path, LPCTSTR reason) {
+  std::string file = standin::EncodeUtf8(path);
+  host::ReportFileFailure(file, file + " was not written: " + standin::EncodeUtf8(reason));
+}
+
 CString getBaseName(LPCTSTR path) {
   CString full = path;
   int cut = full.GetLength();

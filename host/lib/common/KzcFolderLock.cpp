@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <standin/signals.h>
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
@@ -48,6 +49,13 @@ void CKzcFolderLock::Unlock() {
 
 BOOL CKzcFolderLock::Lock(LPCTSTR folder) {
   std::string path = standin::NativePath(folder);
+  // Asked to end before publishing began: nothing is begun. Once the folder
+  // is held, publishing is finished before the program ends.
+  if (int signal = standin::EndingSignal()) {
+    host::ReportPublishingFailure("nothing was published into " + path + ": " + standin::SignalName(signal) +
+                                  " came first");
+    return FALSE;
+  }
   // Made only now, so that a run that publishes nothing leaves no folder behind.
   std::error_code notMade;
   std::filesystem::create_directories(path, notMade);

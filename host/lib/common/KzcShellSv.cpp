@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <standin/signals.h>
 #include <standin/text.h>
 
 #include "HostSettings.h"
@@ -17,9 +18,14 @@ BOOL CKzcShellSv::exec(LPCTSTR path, LPCTSTR) {
   std::string file = standin::NativePath(path);
   const host::Settings& settings = host::CurrentSettings();
   if (!settings.hasOpener) {
-    std::printf("open: %s\n", file.c_str());
+    std::printf("open: %s\n", standin::EscapeControls(file).c_str());
     std::fflush(stdout);
     return TRUE;
+  }
+  if (int signal = standin::EndingSignal()) {
+    host::ReportPublishingFailure("the start page " + file + " was not opened: " + standin::SignalName(signal) +
+                                  " came first");
+    return FALSE;
   }
   std::string opener = settings.opener;
   char* argv[] = {opener.data(), file.data(), nullptr};
@@ -32,7 +38,10 @@ BOOL CKzcShellSv::exec(LPCTSTR path, LPCTSTR) {
     return FALSE;
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  // The opener may stay as long as the browser it started: a signal that
+  // ends the program ends the wait, not the opener.
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR || standin::EndingSignal() != 0) return FALSE;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -35,6 +35,16 @@ int SelectionAnchor(const QLineEdit* line) {
   return line->cursorPosition() == line->selectionStart() ? line->selectionEnd() : line->selectionStart();
 }
 
+// A click anywhere in the button's window presses it, as on Windows; Qt's
+// own takes only the circle and the caption.
+class RadioButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+};
+
 Key ArrowKey(int key) {
   switch (key) {
     case Qt::Key_Up: return Key::up;
@@ -78,7 +88,7 @@ QWidget* DialogWindow::Create(HWND control) {
       return button;
     }
     case Kind::radioButton: {
-      auto* radio = new QRadioButton(this);
+      auto* radio = new RadioButton(this);
       radio->setAutoExclusive(false);  // the model checks and unchecks the group
       radio->installEventFilter(this);
       connect(radio, &QRadioButton::clicked, this, click);
@@ -227,28 +237,24 @@ void DialogWindow::SyncEdit(HWND edit, QLineEdit* line) {
     line->setSelection(anchor, caret - anchor);
 }
 
+// The view's selection and current row follow the rows the list holds
+// selected and focused, found without passing over the others.
 void DialogWindow::SyncList(const Control& control, QTreeView* view) {
   HWND list = control.window;
   if (control.rows->Refresh()) SetColumnWidths(view, list);
   QItemSelectionModel* selection = view->selectionModel();
-  QItemSelection wanted;
-  QList<int> wantedRows, shownRows;
-  int focused = -1, lastColumn = std::max(0, control.rows->columnCount({}) - 1);
-  for (size_t row = 0; row < list->items.size(); ++row) {
-    int at = static_cast<int>(row);
-    if (list->items[row].state & LVIS_SELECTED) {
-      wanted.select(control.rows->index(at, 0), control.rows->index(at, lastColumn));
-      wantedRows.append(at);
-    }
-    if (list->items[row].state & LVIS_FOCUSED) focused = at;
-  }
+  QList<int> wantedRows(list->selectedRows.begin(), list->selectedRows.end()), shownRows;
   for (const QModelIndex& index : selection->selectedRows()) shownRows.append(index.row());
   std::sort(shownRows.begin(), shownRows.end());
   bool moved = false;
   if (shownRows != wantedRows) {
+    int lastColumn = std::max(0, control.rows->columnCount({}) - 1);
+    QItemSelection wanted;
+    for (int row : wantedRows) wanted.select(control.rows->index(row, 0), control.rows->index(row, lastColumn));
     selection->select(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     moved = true;
   }
+  int focused = list->focusedRows.empty() ? -1 : *list->focusedRows.begin();
   if (focused >= 0 && selection->currentIndex().row() != focused) {
     selection->setCurrentIndex(control.rows->index(focused, 0), QItemSelectionModel::NoUpdate);
     moved = true;

@@ -103,6 +103,7 @@ class GuiFrontEnd : public FrontEnd {
   GuiFrontEnd() : application_(arguments_.count, arguments_.values) {}
 
   void RunModal(HWND dialog) override {
+    if (!windows_.empty()) windows_.back()->Sync();  // the dialog under this one, as its code left it
     DialogWindow window(dialog, windows_.empty() ? nullptr : windows_.back());
     windows_.push_back(&window);
     window.Sync();

@@ -47,6 +47,12 @@ STANDIN_API void AppendUtf8(std::string& bytes, std::wstring_view text);
 // The bytes AppendUtf8 would append.
 STANDIN_API size_t Utf8Size(std::wstring_view text);
 
+// Text for a terminal, each item on its line whatever it holds: a
+// backslash, a tab, a line break and a carriage return as \\, \t, \n and
+// \r, every other control character (C0, DEL, C1) and every byte that is
+// not UTF-8 as \x and two hex digits. The rest stays as it is.
+STANDIN_API std::string EscapeControls(std::string_view utf8);
+
 // A Windows-style path as the file system takes it: UTF-8, '\' as '/'.
 STANDIN_API std::string NativePath(LPCWSTR path);
 

@@ -151,4 +151,18 @@ TEST(NativePath, TakesBothSeparators) {
   EXPECT_EQ(standin::NativePath(L"/tmp/日本"), "/tmp/\xe6\x97\xa5\xe6\x9c\xac");
 }
 
+TEST(EscapeControls, LeavesTextAndEscapesWhatATerminalWouldActOn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"日本語 plain", "日本語 plain"},
+      {"a\\b", "a\\\\b"},
+      {"t\tn\nr\r", "t\\tn\\nr\\r"},
+      {"\x1b]2;HACKED\x07\x1b[2J", "\\x1b]2;HACKED\\x07\\x1b[2J"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"del\x7f c1\xc2\x85\xc2\x9b nbsp\xc2\xa0", "del\\x7f c1\\x85\\x9b nbsp\xc2\xa0"},
+      {"bad\x9b\xff\xe6\x97", "bad\\x9b\\xff\\xe6\\x97"},
+      {"\xef\xbf\xbd kept", "\xef\xbf\xbd kept"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(standin::EscapeControls(text), shown) << text;
+}
+
 }  // namespace
