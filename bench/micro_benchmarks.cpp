@@ -1,8 +1,10 @@
 // Micro-benchmarks of the run's steps: loading one definition file, the
-// registration page per site, the navigation page per entered value, and
-// the dialog's initialisation per row.
+// registration page per site, the navigation page per entered value, the
+// dialog's initialisation per row, and the terminal's repaint per typed
+// character with a long value.
 #include <benchmark/benchmark.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,9 @@
 #include <afxwin.h>
 #include <standin/frontend.h>
 #include <standin/text.h>
+
+#include <frontends/layout.h>
+#include <user32/controls.h>
 
 #include "HostSettings.h"
 #include "VlySearchRegist.h"
@@ -118,6 +123,59 @@ void BM_DialogInitialisation(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DialogInitialisation)->RangeMultiplier(10)->Range(10, 1000)->Complexity();
+
+// The plug-in's dialog with its list's one row and its edit box holding a
+// value of N characters, the caret at its end: each iteration types a
+// character and paints the terminal's screen as the tty front end does.
+// What can be shown is measured, not the whole value, so a repaint costs
+// the same at every N.
+class CPaintProbe : public CDialog {
+ public:
+  CPaintProbe(benchmark::State& state) : CDialog(11800), state_(state) {}
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    CListCtrl list;
+    list.SubclassDlgItem(24016, this);
+    list.InsertColumn(0, L"設定項目", LVCFMT_LEFT, 150);
+    list.InsertColumn(1, L"設定値", LVCFMT_LEFT, 300);
+    list.InsertItem(0, L"サイトの紹介文");
+    CString value(L'あ', static_cast<int>(state_.range(0)));
+    list.SetItemText(0, 1, value);
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    CWnd* edit = GetDlgItem(24017);
+    edit->SetWindowText(value);
+    edit->SetFocus();
+    standin::DialogLayout layout = standin::ArrangeDialog(m_hWnd, 24, 80);
+    standin::ShowLayout(layout);
+    standin::PressKey(m_hWnd, standin::Key::end);
+    for (auto _ : state_) {
+      standin::TypeCharacter(m_hWnd, L'い');
+      standin::Canvas canvas(24, 80);
+      standin::PaintDialog(m_hWnd, layout, canvas);
+      benchmark::DoNotOptimize(canvas.At(0, 0));
+    }
+    list.Detach();
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+
+ private:
+  benchmark::State& state_;
+};
+
+void BM_TypingIntoALongValue(benchmark::State& state) {
+  static HMODULE resources = LoadLibraryW(standin::DecodeUtf8(PLUGIN_PATH).c_str());
+  if (resources == nullptr) {
+    state.SkipWithError("cannot load the plug-in's resources");
+    return;
+  }
+  std::setlocale(LC_CTYPE, "C.UTF-8");  // as the terminal's session has it
+  CPaintProbe probe(state);
+  probe.DoModal();
+  std::setlocale(LC_CTYPE, "C");
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TypingIntoALongValue)->RangeMultiplier(4)->Range(1000, 64000)->Complexity();
 
 }  // namespace
 

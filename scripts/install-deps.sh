@@ -9,7 +9,7 @@ set_name=${1:-build}
 # so their libraries belong to building.
 packages=(
   cmake ninja-build g++ pkg-config
-  libxml2-dev libsqlite3-dev libncurses-dev qt6-base-dev
+  libxml2-dev libsqlite3-dev libncurses-dev libicu-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-mingw-w64-x86-64
 )

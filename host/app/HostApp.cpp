@@ -2,20 +2,21 @@
 
 namespace {
 
+// In the dialog's language.
 const wchar_t helpText[] =
-    L"Search-site registration\n"
+    L"検索サイト登録の使い方\n"
     L"\n"
-    L"Each row of the list is one value sent to the search sites. Pick a row and type its value in the "
-    L"edit box under the list; for a row with two choices, press one of the two buttons. Every row needs "
-    L"a value, and the URL row more than http://.\n"
+    L"一覧の各行は、検索サイトへ送る値です。行を選び、一覧の下の入力欄に値を入力してください。"
+    L"選択肢が二つある行では、二つのボタンのどちらかを押します。どの行にも値が必要で、URL の行には "
+    L"http:// より長い値が必要です。\n"
     L"\n"
-    L"OK remembers the values and publishes the registration pages. Cancel closes the dialog and "
-    L"publishes nothing.\n"
+    L"OK を押すと値を記憶し、登録用のページを作成します。キャンセルを押すとダイアログを閉じ、何も作成しません。\n"
     L"\n"
-    L"Keys: Tab and Shift-Tab move between the controls; Up, Down, PageUp, PageDown, Home and End move "
-    L"in the list; in the edit box Left, Right, Home and End move (with Shift they select), Backspace "
-    L"and Delete erase; Space or Enter press the focused button; Enter elsewhere presses OK; Escape "
-    L"cancels.";
+    L"キー操作： Tab と Shift-Tab でコントロールを移ります。一覧では上下の矢印、PageUp、PageDown、Home、End "
+    L"で行を選びます。入力欄では左右の矢印、Home、End でカーソルを動かし（Shift と一緒に押すと選択）、"
+    L"Backspace と Delete で消します。ボタンの間は矢印キーで移ります。Space か Enter でフォーカスのある"
+    L"ボタンを押し、それ以外での Enter は OK を押します。Escape でキャンセルします。Ctrl-L で画面を"
+    L"描き直します。";
 
 }  // namespace
 

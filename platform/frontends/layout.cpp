@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../user32/controls.h"
+#include "../user32/textbreaks.h"
 
 namespace standin {
 namespace {
@@ -80,25 +81,6 @@ void PaintFrame(Canvas& canvas, const Rect& frame, const CString& caption) {
   canvas.Put(frame.row, frame.column + (frame.columns - CellWidth(title)) / 2, title, bold);
 }
 
-// Lines of at most width columns, broken at the last space that fits, or
-// anywhere in a word longer than a line; a line break starts a new line.
-std::vector<CString> Wrap(const CString& text, int width) {
-  std::vector<CString> lines;
-  int at = 0, length = text.GetLength();
-  while (at < length) {
-    int end = at, used = 0, lastSpace = -1;
-    while (end < length && text[end] != L'\n' && used + CellWidth(text[end]) <= width) {
-      if (text[end] == L' ') lastSpace = end;
-      used += CellWidth(text[end++]);
-    }
-    if (end < length && text[end] != L'\n' && lastSpace > at) end = lastSpace;
-    if (end == at && text[end] != L'\n') ++end;  // a character wider than the line
-    lines.push_back(text.Mid(at, end - at));
-    at = end < length && (text[end] == L'\n' || text[end] == L' ') ? end + 1 : end;
-  }
-  return lines;
-}
-
 // The hint says what size the dialog needs, shortened where the screen is
 // too narrow for the whole sentence.
 CString Hint(const DialogLayout& layout, int screenColumns) {
@@ -151,7 +133,7 @@ MessageLayout ArrangeMessage(const CString& text, int screenRows, int screenColu
   MessageLayout layout;
   int width = std::min(screenColumns, std::max(CellWidth(text) + 4, 24));
   int textWidth = std::max(1, width - 4);
-  layout.lines = Wrap(text, textWidth);
+  layout.lines = WrapLines(text, textWidth);
   int rows = std::min(screenRows, static_cast<int>(layout.lines.size()) + 4);
   size_t shown = static_cast<size_t>(std::max(0, rows - 4));
   if (shown > 0 && shown < layout.lines.size())  // lines left out: the last one shown says so

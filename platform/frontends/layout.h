@@ -42,7 +42,7 @@ STANDIN_API const ControlPlace* ControlAt(const DialogLayout& layout, int row, i
 
 struct MessageLayout {
   Rect frame;
-  std::vector<CString> lines;  // wrapped at spaces where it can
+  std::vector<CString> lines;  // wrapped by the line breaking rules
   Rect okButton;
 };
 

@@ -78,9 +78,12 @@ void Show(const Canvas& canvas) {
     for (int column = 0; column < canvas.Columns(); ++column) {
       const Cell& cell = canvas.At(row, column);
       if (cell.continuation) continue;
-      wchar_t one[2] = {cell.ch, 0};
-      attr_set(Attributes(cell.style), 0, nullptr);
-      mvaddnwstr(row, column, one, 1);
+      // One cell, the marks with their letter (written as a string, ncurses
+      // would give a wide letter's marks to its right half).
+      std::wstring shown = (cell.ch + cell.marks).substr(0, CCHARW_MAX);
+      cchar_t character;
+      setcchar(&character, shown.c_str(), Attributes(cell.style), 0, nullptr);
+      mvadd_wch(row, column, &character);
     }
   attr_set(A_NORMAL, 0, nullptr);
   if (canvas.HasCursor()) {
@@ -215,6 +218,7 @@ class TtyFrontEnd : public FrontEnd {
     raise(SIGTSTP);
     CatchSuspend();
     refresh();
+    flushinp();  // the read Ctrl-Z interrupted left an error in ncurses' queue, which would end the dialog
     keypad(stdscr, TRUE);
     ReportPastesAndMouse(Output(), true);
     clearok(curscr, TRUE);

@@ -108,7 +108,7 @@ Input Pasted() {
   for (;;) {
     int kind = get_wch(&next);
     if (kind == ERR) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && EndingSignal() == 0) continue;
       break;
     }
     if (kind == KEY_CODE_YES) continue;  // a key ncurses found in the paste is no text

@@ -5,6 +5,17 @@
 #include <cwchar>
 
 namespace standin {
+namespace {
+
+Cell MakeCell(wchar_t ch, unsigned style, bool continuation = false) {
+  Cell cell;
+  cell.ch = ch;
+  cell.style = style;
+  cell.continuation = continuation;
+  return cell;
+}
+
+}  // namespace
 
 Rect Rect::Intersect(const Rect& other) const {
   int top = std::max(row, other.row), left = std::max(column, other.column);
@@ -23,16 +34,18 @@ int CellWidth(const CString& text) {
   return columns;
 }
 
+bool JoinsPrevious(wchar_t ch) { return ch >= L' ' && wcwidth(ch) == 0; }
+
 CString Fitted(const CString& text, int width) {
   if (width <= 0) return CString();
-  if (CellWidth(text) <= width) return text;
-  CString cut;
-  int used = 0;
-  for (int i = 0; i < text.GetLength() && used + CellWidth(text[i]) <= width - 1; ++i) {
-    cut += text[i];
-    used += CellWidth(text[i]);
+  int used = 0, cut = -1;  // cut: where the part that leaves room for the ellipsis ends
+  for (int i = 0; i < text.GetLength(); ++i) {
+    int w = CellWidth(text[i]);
+    if (cut < 0 && used + w > width - 1) cut = i;
+    used += w;
+    if (used > width) return text.Left(cut) + L"…";
   }
-  return cut + L"…";
+  return text;
 }
 
 Canvas::Canvas(int rows, int columns)
@@ -45,26 +58,34 @@ Canvas::Canvas(int rows, int columns)
 // cell is left pointing at a character that is gone.
 void Canvas::Store(int row, int column, const Cell& cell) {
   Cell& old = cells_[Index(row, column)];
-  if (old.continuation && !cell.continuation && column > 0) cells_[Index(row, column - 1)] = {L' ', old.style, false};
+  if (old.continuation && !cell.continuation && column > 0) cells_[Index(row, column - 1)] = MakeCell(L' ', old.style);
   if (!old.continuation && column + 1 < columns_ && cells_[Index(row, column + 1)].continuation)
-    cells_[Index(row, column + 1)] = {L' ', old.style, false};
+    cells_[Index(row, column + 1)] = MakeCell(L' ', old.style);
   old = cell;
 }
 
 void Canvas::Set(int row, int column, wchar_t ch, unsigned style) {
-  if (clip_.Contains(row, column)) Store(row, column, {ch, style, false});
+  if (clip_.Contains(row, column)) Store(row, column, MakeCell(ch, style));
 }
 
 int Canvas::Put(int row, int column, const CString& text, unsigned style, int width) {
   int used = 0;
+  Cell* last = nullptr;  // the cell the next combining mark joins
   for (int i = 0; i < text.GetLength(); ++i) {
     wchar_t ch = text[i];
     if (ch == L'\t' || ch == L'\n' || ch == L'\r') ch = L' ';
+    if (JoinsPrevious(ch)) {
+      if (last != nullptr) last->marks += ch;
+      continue;
+    }
     int w = CellWidth(ch);
-    if (w == 0) continue;  // combining marks and the like: not worth a cell of their own
-    if (used + w <= width && clip_.Contains(row, column + used) && clip_.Contains(row, column + used + w - 1)) {
-      Store(row, column + used, {ch, style, false});
-      if (w == 2) Store(row, column + used + 1, {L' ', style, true});
+    if (w == 0) continue;  // control characters
+    if (used + w > width) break;
+    last = nullptr;
+    if (clip_.Contains(row, column + used) && clip_.Contains(row, column + used + w - 1)) {
+      Store(row, column + used, MakeCell(ch, style));
+      if (w == 2) Store(row, column + used + 1, MakeCell(L' ', style, true));
+      last = &cells_[Index(row, column + used)];
     }
     used += w;
   }
@@ -74,7 +95,7 @@ int Canvas::Put(int row, int column, const CString& text, unsigned style, int wi
 void Canvas::Fill(const Rect& area, unsigned style) {
   Rect shown = area.Intersect(clip_);
   for (int r = shown.row; r < shown.Bottom(); ++r)
-    for (int c = shown.column; c < shown.Right(); ++c) Store(r, c, {L' ', style, false});
+    for (int c = shown.column; c < shown.Right(); ++c) Store(r, c, MakeCell(L' ', style));
 }
 
 void Canvas::PlaceCursor(int row, int column) {

@@ -3,6 +3,7 @@
 // characters take two cells, the second marked as their continuation.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <afx.h>
@@ -11,10 +12,13 @@ namespace standin {
 
 enum CellStyle : unsigned { plain = 0, bold = 1, reverse = 2, underline = 4, dim = 8 };
 
+// A character and the combining marks that go with it (decomposed text's
+// accents, the voicing mark of か + U+3099).
 struct Cell {
   wchar_t ch = L' ';
   unsigned style = plain;
   bool continuation = false;  // the right half of a wide character
+  std::wstring marks;
 };
 
 struct STANDIN_API Rect {
@@ -31,7 +35,11 @@ struct STANDIN_API Rect {
 // that take none. Text control characters count as one (drawn as spaces).
 STANDIN_API int CellWidth(wchar_t ch);
 STANDIN_API int CellWidth(const CString& text);
-// Text cut to width columns ends with an ellipsis.
+// Whether the character joins the one before in its cell (combining marks,
+// joiners), rather than taking cells of its own.
+STANDIN_API bool JoinsPrevious(wchar_t ch);
+// Text cut to width columns ends with an ellipsis. It measures no further
+// than the width, so a long text costs what can be shown.
 STANDIN_API CString Fitted(const CString& text, int width);
 
 class STANDIN_API Canvas {
@@ -48,8 +56,9 @@ class STANDIN_API Canvas {
   const Rect& Clip() const { return clip_; }
 
   // Writes text from (row, column), at most width columns of it; a wide
-  // character that does not fit whole is left out. Returns the columns the
-  // text would take, painted or not.
+  // character that does not fit whole is left out, and so is what follows.
+  // Combining marks join the character before them in its cell; other
+  // characters that take no cell are dropped. Returns the columns taken.
   int Put(int row, int column, const CString& text, unsigned style, int width = 1 << 30);
   void Fill(const Rect& area, unsigned style);
   void Set(int row, int column, wchar_t ch, unsigned style);

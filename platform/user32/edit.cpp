@@ -6,12 +6,18 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "textbreaks.h"
 
 namespace standin {
 namespace {
 
 int SelectionStart(const HWND__* edit) { return std::min(edit->anchor, edit->caret); }
 int SelectionEnd(const HWND__* edit) { return std::max(edit->anchor, edit->caret); }
+
+// The caret moves by user-perceived character: a letter and its combining
+// marks are passed over as one.
+int Previous(const HWND__* edit) { return PreviousCharacter(edit->text, edit->caret); }
+int Next(const HWND__* edit) { return NextCharacter(edit->text, edit->caret); }
 
 // Keeps the caret inside the columns shown.
 void ScrollToCaret(HWND edit) {
@@ -23,6 +29,7 @@ void ScrollToCaret(HWND edit) {
   if (used <= room) return;
   int first = edit->caret;
   for (used = 0; first > 0 && used + CellWidth(text[first - 1]) <= room; --first) used += CellWidth(text[first - 1]);
+  if (first < text.GetLength() && JoinsPrevious(text[first])) first = NextCharacter(text, first);  // no lone mark
   edit->firstVisible = first;
 }
 
@@ -58,26 +65,26 @@ class Edit : public ControlClass {
     int length = edit->text.GetLength();
     bool selection = SelectionStart(edit) != SelectionEnd(edit);
     switch (key) {
-      case Key::left: MoveCaret(edit, selection ? SelectionStart(edit) : edit->caret - 1, false); return;
-      case Key::right: MoveCaret(edit, selection ? SelectionEnd(edit) : edit->caret + 1, false); return;
+      case Key::left: MoveCaret(edit, selection ? SelectionStart(edit) : Previous(edit), false); return;
+      case Key::right: MoveCaret(edit, selection ? SelectionEnd(edit) : Next(edit), false); return;
       case Key::home: MoveCaret(edit, 0, false); return;
       case Key::end: MoveCaret(edit, length, false); return;
-      case Key::shiftLeft: MoveCaret(edit, edit->caret - 1, true); return;
-      case Key::shiftRight: MoveCaret(edit, edit->caret + 1, true); return;
+      case Key::shiftLeft: MoveCaret(edit, Previous(edit), true); return;
+      case Key::shiftRight: MoveCaret(edit, Next(edit), true); return;
       case Key::shiftHome: MoveCaret(edit, 0, true); return;
       case Key::shiftEnd: MoveCaret(edit, length, true); return;
       case Key::space: OnChar(edit, L' '); return;
-      case Key::backspace:
+      case Key::backspace:  // one code point, so that a wrong accent can be typed again
         if (!DeleteSelection(edit)) {
           if (edit->caret == 0) return;
           edit->text.Delete(edit->caret - 1);
           MoveCaret(edit, edit->caret - 1, false);
         }
         break;
-      case Key::del:
+      case Key::del:  // the whole character after the caret, marks and all
         if (!DeleteSelection(edit)) {
           if (edit->caret >= length) return;
-          edit->text.Delete(edit->caret);
+          edit->text.Delete(edit->caret, Next(edit) - edit->caret);
         }
         break;
       default: return;
@@ -108,14 +115,14 @@ class Edit : public ControlClass {
     TextChanged(edit);
   }
 
-  // A click puts the caret where it lands.
+  // A click puts the caret where it lands, before the character there.
   void OnClick(HWND edit, int, int column) const override {
     SetFocusTo(edit);
     if (column < 0) return;
+    const CString& text = edit->text;
     int at = edit->firstVisible;
-    for (int used = 0; at < edit->text.GetLength() && used + CellWidth(edit->text[at]) <= column; ++at)
-      used += CellWidth(edit->text[at]);
-    MoveCaret(edit, at, false);
+    for (int used = 0; at < text.GetLength() && used + CellWidth(text[at]) <= column; ++at) used += CellWidth(text[at]);
+    MoveCaret(edit, CharacterStart(text, at), false);
   }
 
   void Paint(const HWND__* edit, Canvas& canvas, const Rect& area, bool focused) const override {
@@ -125,12 +132,16 @@ class Edit : public ControlClass {
     if (width <= 0) return;
     int start = SelectionStart(edit), end = SelectionEnd(edit);
     int column = area.column, caretColumn = -1;
-    for (int i = edit->firstVisible; i <= edit->text.GetLength() && column < area.column + width; ++i) {
+    const CString& text = edit->text;
+    for (int i = edit->firstVisible; i <= text.GetLength() && column < area.column + width;) {
       if (i == edit->caret) caretColumn = column;
-      if (i == edit->text.GetLength()) break;
+      if (i == text.GetLength()) break;
+      int next = i + 1;  // the character with the marks that join it
+      while (next < text.GetLength() && JoinsPrevious(text[next])) ++next;
       bool selected = focused && i >= start && i < end;
-      column += canvas.Put(area.row, column, CString(edit->text[i]), selected ? Enabled(edit, reverse) : field,
+      column += canvas.Put(area.row, column, text.Mid(i, next - i), selected ? Enabled(edit, reverse) : field,
                            area.column + width - column);
+      i = next;
     }
     if (focused && caretColumn >= 0) canvas.PlaceCursor(area.row, caretColumn);
   }

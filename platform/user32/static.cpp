@@ -1,6 +1,7 @@
 // Static text, wrapped over its rows, and the controls this stand-in has no
 // class for, which show nothing.
 #include "controls.h"
+#include "textbreaks.h"
 
 namespace standin {
 namespace {
@@ -8,24 +9,19 @@ namespace {
 class Static : public ControlClass {
  public:
   bool InTabOrder(const HWND__*) const override { return false; }
-  // Wrapped at the width that can be shown, so that no line runs past it;
-  // text beyond the last row shown is marked at its end.
+  // Wrapped at the width that can be shown, by the line breaking rules, so
+  // that no line runs past it; text beyond the last row shown is marked at
+  // its end.
   void Paint(const HWND__* label, Canvas& canvas, const Rect& area, bool) const override {
     Rect shown = area.Intersect(canvas.Clip());
     int width = shown.Right() - area.column;
     if (shown.Empty()) return;
-    const CString& text = label->text;
-    int rows = shown.Bottom() - area.row;
-    int at = 0;
-    for (int line = 0; line < rows && at < text.GetLength(); ++line) {
-      int take = 0, used = 0;
-      while (at + take < text.GetLength() && used + CellWidth(text[at + take]) <= width)
-        used += CellWidth(text[at + take++]);
-      take = std::max(1, take);
-      bool more = line == rows - 1 && at + take < text.GetLength();
-      canvas.Put(area.row + line, area.column, more ? Fitted(text.Mid(at), width) : text.Mid(at, take),
+    std::vector<CString> lines = WrapLines(label->text, width);
+    size_t rows = static_cast<size_t>(shown.Bottom() - area.row);
+    for (size_t line = 0; line < rows && line < lines.size(); ++line) {
+      bool more = line + 1 == rows && line + 1 < lines.size();
+      canvas.Put(area.row + static_cast<int>(line), area.column, more ? Fitted(lines[line] + L"…", width) : lines[line],
                  Enabled(label, plain), width);
-      at += take;
     }
   }
 };

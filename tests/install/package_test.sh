@@ -41,7 +41,7 @@ diff <(printf '%s\n' "${expected[@]}" | sort) "$work/files" || fail "the files d
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libxml2 libsqlite3-0 libncursesw6; do
+for library in libc6 libstdc++6 libxml2 libsqlite3-0 libncursesw6 libicu72; do
   [[ $depends == *"$library "* || $depends == *"$library," || $depends == *"$library" ]] || fail "Depends lacks $library"
 done
 [[ $depends != *libqt6* ]] || fail "searchreg depends on Qt, which only searchreg-gui needs"

@@ -322,7 +322,7 @@ TEST_F(HostRun, HelpGoesOnToTheHostWhichExplainsTheDialog) {
   Lines lines = Split(run.out);
   ASSERT_EQ(lines.size(), 2u) << run.out;
   EXPECT_EQ(lines[0][0], "message");
-  for (const char* subject : {"Each row of the list", "OK remembers", "Cancel", "Keys: Tab"})
+  for (const char* subject : {"一覧の各行は", "OK を押すと", "キャンセルを押すと", "キー操作： Tab"})
     EXPECT_NE(lines[0][1].find(subject), std::string::npos) << subject;
   EXPECT_EQ(lines[1], (std::vector<std::string>{"end", "2"}));
 }

@@ -264,4 +264,111 @@ TEST_F(LayoutTest, PaintingOnlyReadsTheModel) {
   });
 }
 
+// The terminal's cursor sits on the focused control, where screen readers
+// and braille displays look: a button's caption, the list's selected row,
+// the edit box's caret, a radio button's mark. Enter presses the focused
+// push button, so the default mark goes with it.
+TEST_F(LayoutTest, TheCursorAndTheDefaultMarkShowTheFocus) {
+  struct Case {
+    int id;
+    int row, column;  // the cursor, from the interior's corner
+    const char* okLabel;
+  };
+  // The test dialog at 80 x 24: interior from row 4, column 15.
+  const Case cases[] = {
+      {IDC_TEST_LIST, 2, 1, "< OK >"},   // row 1 selected: under the heading and row 0
+      {IDC_TEST_NAME, 7, 14, "< OK >"},  // after "ab"
+      {IDC_TEST_YES, 9, 2, "< OK >"},    // in "( )"
+      {IDOK, 12, 27, "< OK >"},          // on the O of "< OK >"
+      {IDCANCEL, 12, 36, "[ OK ]"},      // on the キャ of "<キャンセル>"
+  };
+  for (const Case& c : cases) {
+    CTestDialog dialog;
+    dialog.onInit = [&](CTestDialog& d) {
+      d.list.InsertItem(0, L"日本語");
+      d.list.InsertItem(1, L"abcdef");
+      d.list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+      d.GetDlgItem(IDC_TEST_NAME)->SetWindowText(L"ab");
+      d.GetDlgItem(c.id)->SetFocus();
+      if (c.id == IDC_TEST_NAME) standin::PressKey(d.m_hWnd, standin::Key::end);
+      Painted painted = Paint(d.m_hWnd, 24, 80);
+      EXPECT_EQ(painted.canvas.CursorRow() - 4, c.row) << c.id;
+      EXPECT_EQ(painted.canvas.CursorColumn() - 15, c.column) << c.id;
+      EXPECT_NE(Line(painted.canvas, 16).find(c.okLabel), std::string::npos)
+          << c.id << ": " << Line(painted.canvas, 16);
+      d.EndDialog(IDCANCEL);
+    };
+    dialog.DoModal();
+  }
+}
+
+// The list's selection looks otherwise without the focus, as Windows greys
+// it; a disabled control looks disabled where the terminal cannot dim.
+TEST_F(LayoutTest, SelectionWithoutFocusAndDisabledControlsLookApart) {
+  CTestDialog dialog;
+  dialog.onInit = [&](CTestDialog& d) {
+    d.list.InsertItem(0, L"日本語");
+    d.list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    d.list.SetFocus();
+    Painted focused = Paint(d.m_hWnd, 24, 80);
+    d.GetDlgItem(IDC_TEST_NAME)->SetFocus();
+    Painted unfocused = Paint(d.m_hWnd, 24, 80);
+    EXPECT_EQ(focused.canvas.At(5, 16).style, standin::reverse);
+    EXPECT_NE(unfocused.canvas.At(5, 16).style & standin::underline, 0u);
+    EXPECT_EQ(unfocused.canvas.At(5, 16).style & standin::reverse, 0u);
+
+    // The disabled button: dim where the terminal has it, without its
+    // brackets where it has not; the enabled ones keep theirs.
+    Painted dimmed = Paint(d.m_hWnd, 24, 80);
+    Canvas plain(24, 80);
+    plain.SetShowsDim(false);
+    standin::PaintDialog(d.m_hWnd, dimmed.layout, plain);
+    EXPECT_NE(Line(dimmed.canvas, 16).find("[無効]"), std::string::npos) << Line(dimmed.canvas, 16);
+    EXPECT_EQ(Line(plain, 16).find("[無効]"), std::string::npos) << Line(plain, 16);
+    EXPECT_NE(Line(plain, 16).find(" 無効 "), std::string::npos) << Line(plain, 16);
+    EXPECT_NE(Line(plain, 16).find("[キャンセル]"), std::string::npos) << Line(plain, 16);
+    d.EndDialog(IDCANCEL);
+  };
+  dialog.DoModal();
+}
+
+// Two long choice captions cut to their width end with an ellipsis, so that
+// they do not read the same.
+TEST_F(LayoutTest, ChoiceCaptionsCutShortEndWithAnEllipsis) {
+  CTestDialog dialog;
+  dialog.onInit = [&](CTestDialog& d) {
+    d.GetDlgItem(IDC_TEST_YES)->SetWindowText(L"とても長い選択肢その一");
+    d.GetDlgItem(IDC_TEST_NO)->SetWindowText(L"とても長い選択肢その二");
+    std::string line = Line(Paint(d.m_hWnd, 24, 80).canvas, 13);
+    EXPECT_NE(line.find("( ) とても…   ( ) とても…"), std::string::npos) << line;
+    d.EndDialog(IDCANCEL);
+  };
+  dialog.DoModal();
+}
+
+// The message box breaks lines as Japanese is read: never before 。, 、 or a
+// closing bracket, and between words of Latin text at their spaces.
+TEST_F(LayoutTest, MessageLinesBreakByTheLineBreakingRules) {
+  const wchar_t* texts[] = {
+      L"「サイトのURL」が入力されていません。",
+      L"一覧の各行は、検索サイトへ送る値です。行を選び、一覧の下の入力欄に値を入力してください。",
+      L"「連絡先メールアドレス」と「検索キーワード（空白区切り）」が入力されていません。",
+  };
+  for (const wchar_t* text : texts)
+    for (int columns = 10; columns <= 44; ++columns) {
+      standin::MessageLayout layout = standin::ArrangeMessage(text, 40, columns);
+      CString joined;
+      for (const CString& line : layout.lines) {
+        ASSERT_FALSE(line.IsEmpty());
+        EXPECT_EQ(CString(L"。、」）").Find(line[0]), -1)
+            << standin::EncodeUtf8(text) << " at " << columns << ": " << standin::EncodeUtf8(line.GetString());
+        EXPECT_LE(standin::CellWidth(line), columns - 4);
+        joined += line;
+      }
+      EXPECT_EQ(joined, CString(text)) << columns;
+    }
+  standin::MessageLayout latin = standin::ArrangeMessage(L"Every row needs a value, and the URL row more", 20, 24);
+  EXPECT_EQ(latin.lines, (std::vector<CString>{L"Every row needs a", L"value, and the URL", L"row more"}));
+}
+
 }  // namespace

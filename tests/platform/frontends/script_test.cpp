@@ -133,6 +133,22 @@ TEST_F(ScriptTest, EnterPressesTheDefaultButton) {
   EXPECT_EQ(dialog_.name, CString(L"name"));
 }
 
+// The arrow keys go from push button to push button, round the end and
+// past the hidden and the disabled ones, as in dialog(1).
+TEST_F(ScriptTest, ArrowKeysMoveBetweenThePushButtons) {
+  const std::pair<std::string, int> cases[] = {
+      {"key Right\n", IDCANCEL}, {"key Down\n", IDCANCEL},   {"key Right\nkey Right\n", IDOK},
+      {"key Left\n", IDCANCEL},  {"key Up\nkey Up\n", IDOK}, {"key Right\nkey Left\n", IDOK},
+  };
+  for (const auto& [keys, pressed] : cases) {
+    CTestDialog dialog;
+    INT_PTR result = 0;
+    // List, edit box, the two radio buttons, OK; then the arrows, then Enter.
+    RunScript(dialog, "key Tab\nkey Tab\nkey Tab\nkey Tab\n" + keys + "key Enter\n", result);
+    EXPECT_EQ(result, pressed) << keys;
+  }
+}
+
 TEST_F(ScriptTest, EnterOnAFocusedCancelCancels) {
   INT_PTR result = 0;
   // List, edit box, the two radio buttons, OK, Cancel.

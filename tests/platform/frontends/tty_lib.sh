@@ -19,10 +19,13 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 # Runs a command in a terminal of that size, on a tmux server of its own;
 # the locale is C.UTF-8 unless LOCALE says otherwise. The pane's shell
 # stays a minute after the command, so that its screen can still be read;
-# with HANGUP=ignored it and the command ignore hang-ups.
+# with HANGUP=ignored it and the command ignore hang-ups. Each command has
+# an output file of its own: the shell of the one before may still be
+# writing its status.
 start() {
   socket=searchreg-tty-$$-$1
   sockets+=("$socket")
+  out=$work/out-$1
   : > "$out"
   rm -f "$out.status"
   local shell=""
@@ -46,6 +49,7 @@ eventually() {
   done
 }
 shows() { screen | grep -qF -- "$1"; }
+not_shows() { ! shows "$1"; }
 # A focused button is drawn in reverse video.
 focused() { tmux -L "$socket" capture-pane -p -e | grep -qF -- $'\e[7m'"$1"; }
 cursor_at() { [[ $(cursor) == "$1" ]]; }

@@ -2,7 +2,11 @@
 # The tty front end as terminal users meet it, in tmux: a terminal that
 # cannot show the dialog is said; Escape waits for the rest of a key over a
 # slow link; a paste is text, and what is left to read when the dialog ends
-# never reaches the shell.
+# never reaches the shell; combining marks show with their letter; Ctrl-L
+# redraws, Ctrl-Z and fg come back whole; other terminals' keys work; the
+# wheel scrolls the list and a button acts on release; a terminal without
+# an alternate screen is cleared; the cursor shows the focus; a disabled
+# button looks disabled without a dim attribute.
 set -euo pipefail
 runner=$1 host=$2 readme=$3
 source "$(dirname "$0")/tty_lib.sh"
@@ -41,8 +45,8 @@ grep -q "^searchreg-host: the terminal cannot show the dialog: there is none" "$
   fail "without a terminal: $(cat "$work/none")"
 
 # A slow link: the bytes of Down (the description's ESC O B, and the ESC [ B
-# of other terminals) 300 ms apart move the selection; with ESCDELAY=100
-# the Escape is taken alone and cancels.
+# of other terminals) 300 ms apart move the selection; with ESCDELAY=100 and
+# gaps of 600 ms the Escape is taken alone and cancels.
 for sequence in O '['; do
   start $((n++)) 80 24 "'$runner'"
   wait_for "テスト ダイアログ"
@@ -54,7 +58,7 @@ for sequence in O '['; do
 done
 start $((n++)) 80 24 "env ESCDELAY=100 '$runner'"
 wait_for "テスト ダイアログ"
-keys -l $'\e'; sleep 0.4; keys -l O; sleep 0.4; keys -l B
+keys -l $'\e'; sleep 0.6; keys -l O; sleep 0.6; keys -l B
 wait_output result
 [[ $(cat "$out") == "result 2 name=" ]] || fail "ESCDELAY=100 ended with: $(cat "$out")"
 
@@ -74,7 +78,7 @@ wait_output "left:"
 # Keys typed after the one that ends the dialog are discarded.
 start $((n++)) 80 24 "'$work/then-read' '$runner'"
 wait_for "テスト ダイアログ"
-keys Enter "echo INJECTED" Enter
+keys -l $'\recho INJECTED\r'
 wait_output "left:"
 [[ $(cat "$out") == $'result 1 name=\nleft:' ]] || fail "what was typed after the end was left: $(cat "$out")"
 
@@ -93,4 +97,103 @@ eventually shows "検索サイト登録" || fail "the message did not close"
 screen | grep -qF "が入力されていません" && fail "the message is still shown"
 keys Escape
 wait_status >/dev/null
+# Decomposed text keeps its marks on the screen; Left passes か and é as one
+# character each.
+start $((n++)) 80 24 "'$runner'"
+wait_for "テスト ダイアログ"
+keys Tab
+keys -l $'Cafe\u0301 \u304b\u3099'
+wait_for $'Cafe\u0301 \u304b\u3099'
+expect_cursor "34,11"
+keys Left Left Left
+expect_cursor "30,11"
+keys Escape
+wait_output result
+
+# Ctrl-L draws the screen again over what something else wrote on it.
+start $((n++)) 80 24 "'$runner'"
+wait_for "テスト ダイアログ"
+printf 'NOISE NOISE NOISE' > "$(tmux -L "$socket" display -p '#{pane_tty}')"
+wait_for "NOISE"
+keys C-l
+eventually not_shows "NOISE" || fail "Ctrl-L left what was written over the dialog"
+keys Escape
+wait_output result
+
+# Ctrl-Z stops the dialog and gives the terminal back to the shell as it
+# was; after fg the dialog is drawn whole and the first arrow key counts.
+socket=searchreg-tty-$$-$((n++))
+sockets+=("$socket")
+out=$work/out-suspended
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 24 "env -i PATH=\"$PATH\" HOME=\"$work\" TERM=screen LC_ALL=C.UTF-8 PS1='shell\\$ ' bash --norc --noprofile -i"
+wait_for "shell"
+keys -l "'$runner' > '$out'"
+keys Enter
+wait_for "テスト ダイアログ"
+keys C-z
+wait_for "Stopped"
+screen | grep -qF "テスト ダイアログ" && fail "the stopped dialog stayed on the screen"
+keys -l "fg"
+keys Enter
+wait_for "テスト ダイアログ"
+keys Down
+eventually focused "日本語" || fail "after fg the first Down did not select the first row"
+keys Enter
+wait_output result
+[[ $(cat "$out") == "result 1 name=" ]] || fail "after fg the dialog ended with: $(cat "$out")"
+
+# Other terminals' Home, End and Shift-Tab (xterm's and the Linux
+# console's sequences, which the description of screen does not name).
+start $((n++)) 80 24 "env TERM=xterm-256color '$runner' 3"
+wait_for "テスト ダイアログ"
+for step in $'\e[4~|row 4' $'\e[1~|日本語' $'\e[F|row 4' $'\e[H|日本語'; do
+  keys -l "${step%%|*}"
+  eventually focused "${step#*|}" || fail "the sequence for ${step#*|} did not select it"
+done
+keys -l $'\e[Z'
+eventually focused "<キャンセル>" || fail "ESC [ Z did not go back to Cancel"
+keys Escape
+wait_output result
+
+# The wheel over the list scrolls it, three rows a notch; a button pressed
+# and released elsewhere does nothing, released over it acts. (X10 mouse
+# reports: ESC [ M, 32 + the button, 33 + the column, 33 + the row.)
+start $((n++)) 80 24 "'$runner' 10"
+wait_for " 1-5/12 "
+keys -l $'\e[Ma5\''
+wait_for " 4-8/12 "
+keys -l $'\e[M`5\''
+wait_for " 1-5/12 "
+keys -l $'\e[M X1'
+keys -l $'\e[M#5/'
+sleep 0.5
+ended && fail "a button released away from it acted: $(cat "$out")"
+keys -l $'\e[M X1'
+keys -l $'\e[M#X1'
+wait_output result
+[[ $(cat "$out") == "result 2 name=" ]] || fail "Cancel by the mouse ended with: $(cat "$out")"
+
+# Terminals without an alternate screen: the dialog is cleared at its end.
+for type in vt100 linux; do
+  start $((n++)) 80 24 "env TERM=$type '$runner'"
+  wait_for "テスト ダイアログ"
+  keys Escape
+  wait_output result
+  eventually not_shows "テスト ダイアログ" || fail "$type: the dialog stayed on the screen"
+done
+
+# The cursor is shown on the focused control: the list's heading, then the
+# row Down selects, then OK's caption; vt100 has no dim: the disabled
+# button has no brackets.
+start $((n++)) 80 24 "env TERM=vt100 '$runner'"
+wait_for "テスト ダイアログ"
+[[ $(tmux -L "$socket" display -p '#{cursor_flag}') == 1 ]] || fail "the cursor is hidden"
+expect_cursor "16,4"
+keys Down
+expect_cursor "16,5"
+keys Tab Tab Tab Tab
+expect_cursor "42,16"
+shows "   無効   " || fail "the disabled button is not shown without brackets"
+keys Escape
+wait_output result
 echo "tty terminal: ok"

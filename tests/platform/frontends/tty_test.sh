@@ -92,7 +92,7 @@ eventually against_picture >/dev/null || { against_picture >&2; fail "the screen
 # Help, from the button: the host explains the dialog; OK closes the box.
 keys Tab Tab Tab Tab
 keys Enter
-wait_for "Search-site registration"
+wait_for "検索サイト登録の使い方"
 keys Enter
 # Enter on Cancel, Shift-Tab away from Help: the dialog ends, nothing published.
 keys BTab Enter
@@ -126,7 +126,7 @@ printf '%s\n' "$frame" | sed '1d;$d' | grep -v '^│.*│$' >&2 && fail "a line 
 screen | grep -qF "ヘルプ" && fail "the Help button was drawn although it does not fit"
 keys Tab Tab Tab Tab Enter
 wait_for "が入力されていません"
-screen | grep -qF "Search-site registration" && fail "Tab reached the Help button"
+screen | grep -qF "検索サイト登録の使い方" && fail "Tab reached the Help button"
 keys Enter Escape
 wait_status >/dev/null
 echo "tty front end: ok"

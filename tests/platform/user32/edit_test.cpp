@@ -1,5 +1,6 @@
 // The edit box: its selection, what typing and the editing keys do to it,
 // and the part of a long text it shows.
+#include <clocale>
 #include <functional>
 #include <ostream>
 
@@ -116,6 +117,71 @@ TEST_F(EditTest, TheViewMovesOnlyWhenTheCaretLeavesIt) {
   });
   EXPECT_EQ(views, (std::vector<std::string>{"abcdefghij caret 0", "rstuvwxyz  caret 9", "rstuvwxyz  caret 6",
                                              "abcdefghij caret 0", "abcdefghij caret 2"}));
+}
+
+// Decomposed text (macOS file names, many pastes): a letter and its
+// combining marks are one character for the caret.
+TEST_F(EditTest, TheCaretMovesByUserPerceivedCharacter) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    Outcome outcome;
+  };
+  // "Cafe" + U+0301, "か" + U+3099: 7 code points, 5 characters.
+  const Case cases[] = {
+      {"Left from the end passes か and its mark", {Key::end, Key::left}, {"Cafe\u0301\u304b\u3099", 5, 5}},
+      {"Left twice passes é as one", {Key::end, Key::left, Key::left}, {"Cafe\u0301\u304b\u3099", 3, 3}},
+      {"Right from before é", {Key::right, Key::right, Key::right, Key::right}, {"Cafe\u0301\u304b\u3099", 5, 5}},
+      {"Shift-Left selects か with its mark", {Key::end, Key::shiftLeft}, {"Cafe\u0301\u304b\u3099", 7, 5}},
+      {"Delete takes é whole", {Key::right, Key::right, Key::right, Key::del}, {"Caf\u304b\u3099", 3, 3}},
+      {"Backspace takes the mark alone", {Key::end, Key::backspace}, {"Cafe\u0301\u304b", 6, 6}},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = Edit(L"Cafe\u0301\u304b\u3099", [&](HWND dialog, HWND edit) {
+      standin::ClickControl(edit);
+      for (Key key : c.keys) standin::PressKey(dialog, key);
+    });
+    EXPECT_EQ(outcome, c.outcome) << c.what;
+  }
+}
+
+// The marks stay with their letter in its cell.
+TEST_F(EditTest, CombiningMarksAreShownWithTheirLetter) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");  // as the terminal's session has it
+  standin::Canvas canvas(1, 10);
+  Edit(L"Cafe\u0301 \u304b\u3099", [&](HWND, HWND edit) {
+    standin::SetShownSize(edit, 1, 10);
+    standin::ClassOf(edit).Paint(edit, canvas, {0, 0, 1, 10}, false);
+  });
+  EXPECT_EQ(canvas.At(0, 3).ch, L'e');
+  EXPECT_EQ(canvas.At(0, 3).marks, L"\u0301");
+  EXPECT_EQ(canvas.At(0, 5).ch, L'\u304b');
+  EXPECT_EQ(canvas.At(0, 5).marks, L"\u3099");
+  EXPECT_TRUE(canvas.At(0, 6).continuation);
+  std::setlocale(LC_CTYPE, "C");
+}
+
+// A paste is text: a single-line box keeps what comes before the first
+// line break, as Windows' does, in one change.
+TEST_F(EditTest, APasteKeepsItsFirstLine) {
+  struct Case {
+    const wchar_t* pasted;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {L"abc\necho INJECTED\n", {"xabcz", 4, 4}},
+      {L"abc\r\nmore", {"xabcz", 4, 4}},
+      {L"a b\tc", {"xa b\tcz", 6, 6}},
+      {L"\nall after the break", {"xz", 1, 1}},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = Edit(L"xz", [&](HWND dialog, HWND edit) {
+      standin::ClickControl(edit);
+      standin::PressKey(dialog, Key::right);
+      standin::Paste(dialog, c.pasted);
+    });
+    EXPECT_EQ(outcome, c.outcome) << standin::EncodeUtf8(c.pasted);
+  }
 }
 
 }  // namespace
