@@ -2,6 +2,7 @@
 // end, driven with QTest under Qt's offscreen platform, gives the same
 // dialog states, messages, pages and remembered values as the same actions
 // given as a script.
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -19,18 +20,24 @@ class GuiRun : public HostRun {
  protected:
   void UseSample() { fs::copy(SAMPLE_TEMPLATES, folder_ / "templates", fs::copy_options::recursive); }
 
-  // The actions through the gui front end, done by the driver.
-  ProgramResult RunGui(const std::string& actions, std::vector<std::string> environment = {}) {
+  // searchreg-host's command line for the gui front end, the driver to do
+  // the actions, and the environment that has Qt load it.
+  std::vector<std::string> GuiArguments(const std::string& actions, std::vector<std::string>& environment) {
     fs::create_directories(folder_ / "templates/data");
-    fs::path file = folder_.Write("actions.txt", actions);
-    std::vector<std::string> args = Arguments(file);
-    *std::find(args.begin(), args.end(), "script") = "gui";
     fs::create_directories(folder_ / "runtime");
     fs::permissions(folder_ / "runtime", fs::perms::owner_all);
+    fs::path file = folder_.Write("actions.txt", actions);
     environment.insert(
         environment.end(),
         {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
          "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+    std::vector<std::string> args = Arguments(file);
+    *std::find(args.begin(), args.end(), "script") = "gui";
+    return args;
+  }
+
+  ProgramResult RunGui(const std::string& actions, std::vector<std::string> environment = {}) {
+    std::vector<std::string> args = GuiArguments(actions, environment);
     return RunProgram(args, environment);
   }
 
@@ -46,18 +53,12 @@ class GuiRun : public HostRun {
   // The actions on a real X server of the run's own (and its own
   // authority file), from a server number few others start at.
   ProgramResult RunOnXServer(const std::string& actions, std::vector<std::string> environment) {
+    std::vector<std::string> args = GuiArguments(actions, environment);
     std::vector<std::string> xvfb = {XvfbRun(), "-a",
                                      "-n",      std::to_string(200 + getpid() % 500),
                                      "-f",      (folder_ / "Xauthority").string(),
                                      "-s",      "-screen 0 1600x1200x24"};
-    fs::create_directories(folder_ / "templates/data");
-    fs::path file = folder_.Write("actions.txt", actions);
-    std::vector<std::string> args = Arguments(file);
-    *std::find(args.begin(), args.end(), "script") = "gui";
     xvfb.insert(xvfb.end(), args.begin(), args.end());
-    environment.insert(environment.end(),
-                       {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + file.string(),
-                        "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
     // libxkbcommon-x11 gives strndup a buffer without a NUL after the
     // length, as strndup allows; a sanitizer's strict string checks take
     // that for an overflow.
@@ -140,6 +141,31 @@ TEST_F(GuiRun, APersonsActionsInTheWindowComeToWhatTheSameScriptGives) {
   }
 }
 
+// A signal that asks the program to end closes the dialog (a message box
+// over it first) as its close box would: nothing is published, the status
+// is 128 and the signal's number, and no action after it reaches a window.
+TEST_F(GuiRun, ASignalClosesTheWindowAsItsCloseBoxWould) {
+  struct Case {
+    const char* what;
+    const char* actions;
+    int status;
+  };
+  const Case cases[] = {
+      {"over the dialog", "select 0\ntype https://x.example/\nsignal SIGINT\ndump\n", 128 + SIGINT},
+      {"over a message box", "click 1\nsignal SIGTERM\ndump\n", 128 + SIGTERM},
+  };
+  UseSample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramResult run = RunGui(c.actions, Offscreen());
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out.find("dialog\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("end\t2\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("ended the dialog: nothing was published or remembered"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder_ / "out"));
+  }
+}
+
 // Rows the list reads when it shows them, thousands of them, and text from
 // the definitions as it is: an & is no mnemonic in a choice's label, nor in
 // a row's or the prompt's.
@@ -155,6 +181,33 @@ TEST_F(GuiRun, ALongListAndTextsWithAmpersandsShowAsTheScriptHasThem) {
   EXPECT_EQ(gui.printed, script.printed);
   EXPECT_NE(gui.printed.find("control\t24023\tS&&M\tchecked,focused\n"), std::string::npos);
   EXPECT_NE(gui.printed.find("row\t10000\t項目 9999\t最後 & 値\n"), std::string::npos);
+}
+
+// The test dialog's code, which logs every notification, hears the same from
+// the window as from a script: what it changes itself comes back as
+// nothing more. A second dialog and a message box after the first was
+// closed with its close box still run.
+TEST(GuiDialog, ItsCodeHearsFromTheWindowWhatItHearsFromAScript) {
+  TempFolder folder;
+  const char* both = "select 0\nclick 1003\nkey Tab\ndump\ntype 名前 & co\nkey Backspace\nclick 1004\ndump\n";
+  std::string script = std::string(both) + "key Escape\nselect 1\ntype 二つ目\nclick 1\n";
+  std::string gui = std::string(both) + "close\nselect 1\ntype 二つ目\nclick 1\n";
+  fs::path scriptFile = folder.Write("script.txt", script), guiFile = folder.Write("gui.txt", gui);
+  fs::create_directories(folder / "runtime");
+  fs::permissions(folder / "runtime", fs::perms::owner_all);
+  ProgramResult scripted = RunProgram({DIALOG_RUNNER, "script", scriptFile.string()});
+  ProgramResult windowed =
+      RunProgram({DIALOG_RUNNER, "gui"},
+                 {"QT_QPA_PLATFORM=offscreen", "QT_PLUGIN_PATH=" DRIVER_PLUGINS,
+                  "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + guiFile.string(),
+                  "XDG_RUNTIME_DIR=" + (folder / "runtime").string(), "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+  ASSERT_EQ(scripted.status, 0) << scripted.err;
+  ASSERT_EQ(windowed.status, 0) << windowed.err;
+  std::string listText = "control\t1000\tList1\t";  // the list's window text shows nowhere
+  for (size_t at; (at = scripted.out.find(listText)) != std::string::npos;)
+    scripted.out.replace(at, listText.size(), "control\t1000\t\t");
+  EXPECT_EQ(windowed.out, scripted.out);
+  EXPECT_NE(windowed.out.find("round\t2\t1\t二つ目\n"), std::string::npos);
 }
 
 // Which front end a run takes: a script given or piped in is a script; a
@@ -206,18 +259,14 @@ TEST_F(GuiRun, TheWindowIsTheDefaultWhereADisplayIsAndAskedForSaysWhyItCannotBe)
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("QT_QPA_PLATFORM");
-  fs::path actions = folder_.Write("actions.txt", "dump\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string command = "exec";
-    std::vector<std::string> args = Arguments(actions);
+    std::vector<std::string> environment = c.environment;
+    std::vector<std::string> args = GuiArguments("dump\n", environment);
     args.erase(std::find(args.begin(), args.end(), "--ui"), args.end() - 2);  // no --ui, no --script
     args.insert(args.end(), c.options.begin(), c.options.end());
+    std::string command = "exec";
     for (const std::string& arg : args) command += " '" + arg + "'";
-    std::vector<std::string> environment = c.environment;
-    environment.insert(environment.end(),
-                       {"QT_PLUGIN_PATH=" DRIVER_PLUGINS, "QT_QPA_GENERIC_PLUGINS=searchregdriver:" + actions.string(),
-                        "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
     ProgramResult run = RunProgram({"/bin/sh", "-c", command + " " + c.input}, environment);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out.substr(0, std::string(c.printedStart).size()), c.printedStart) << run.out;

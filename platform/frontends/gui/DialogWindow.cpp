@@ -186,6 +186,10 @@ void DialogWindow::reject() {
   Deliver([this] { PressKey(dialog_, Key::escape); });
 }
 
+void DialogWindow::CloseAsItsBoxWould() {
+  Deliver([this] { CloseDialog(dialog_); });
+}
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   int key = static_cast<QKeyEvent*>(event)->key();

@@ -24,6 +24,8 @@ class DialogWindow : public QDialog {
 
   // Shows the model's state; closes the window once the dialog has ended.
   void Sync();
+  // IDCANCEL, and the dialog ends even if its code ignores it.
+  void CloseAsItsBoxWould();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

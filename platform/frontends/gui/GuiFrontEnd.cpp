@@ -10,9 +10,12 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QThreadPool>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <standin/signals.h>
 
 #include "../frontend.h"
 #include "DialogWindow.h"
@@ -100,14 +103,20 @@ bool ChoosePlatform(std::string& reason, XConnection& x) {
 
 class GuiFrontEnd : public FrontEnd {
  public:
-  GuiFrontEnd() : application_(arguments_.count, arguments_.values) {}
+  GuiFrontEnd() : application_(arguments_.count, arguments_.values) {
+    QObject::connect(&signalWatch_, &QTimer::timeout, [this] { EndOnSignal(); });
+    signalWatch_.start(100);
+  }
 
   void RunModal(HWND dialog) override {
     if (!windows_.empty()) windows_.back()->Sync();  // the dialog under this one, as its code left it
     DialogWindow window(dialog, windows_.empty() ? nullptr : windows_.back());
     windows_.push_back(&window);
     window.Sync();
-    while (!dialog->ended) window.exec();
+    window.exec();
+    // Qt's loop ended without the dialog (the session or the application is
+    // quitting): it goes as its close box would take it.
+    if (!dialog->ended) CloseDialog(dialog);
     windows_.pop_back();
     Settle();
   }
@@ -127,6 +136,16 @@ class GuiFrontEnd : public FrontEnd {
   }
 
  private:
+  // A signal that asks the program to end closes the message box and then
+  // the dialog, as its close box would.
+  void EndOnSignal() {
+    if (EndingSignal() == 0 || windows_.empty()) return;
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      box->done(QMessageBox::Ok);
+    else
+      windows_.back()->CloseAsItsBoxWould();
+  }
+
   // With no window left, the threads Qt pooled for its work (loading fonts
   // among it) are ended, so that none is still running, or exiting, when the
   // process ends: the leak checker of a sanitizer build stops every thread.
@@ -143,6 +162,7 @@ class GuiFrontEnd : public FrontEnd {
   Arguments arguments_;  // QApplication keeps them for its life
   QApplication application_;
   std::vector<DialogWindow*> windows_;  // the dialogs shown, innermost last
+  QTimer signalWatch_;
 };
 
 }  // namespace

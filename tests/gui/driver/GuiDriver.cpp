@@ -6,6 +6,7 @@
 //   close            the window's close box
 //   layout           each control's place and the room its text needs
 //   screenshot FILE  the window as the screen shows it, as a PNG
+//   signal NAME      SIGINT or SIGTERM to the program, then a second's wait
 // What a script run prints, this prints from the widgets: dumps, message
 // boxes (each closed with OK) and the end of each dialog.
 #include <QAbstractButton>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -212,6 +214,8 @@ class Driver : public QObject {
       Layout(dialog);
     else if (action == u"screenshot")
       Screenshot(dialog, argument);
+    else if (action == u"signal")
+      Signal(argument);
     else
       qFatal("driver: unknown action %s", qPrintable(line));
   }
@@ -333,6 +337,13 @@ class Driver : public QObject {
                   .arg(room.need.width())
                   .arg(room.need.height()));
     }
+  }
+
+  // As a Ctrl-C in the terminal or a kill sends it, then a while for the
+  // program to answer it before the next action.
+  static void Signal(const QString& name) {
+    std::raise(name == u"SIGINT" ? SIGINT : SIGTERM);
+    QTest::qWait(1000);
   }
 
   static void Screenshot(QDialog* dialog, const QString& file) {
