@@ -38,6 +38,10 @@ class CVlySearchRegist {
   // FALSE when regist.htm could not be written (the host has been told).
   BOOL writeRegistrationPage(DOM* dom);
   void updateNavigationPage();
+  // Writes a page, declaring UTF-8 where its charset can be set and in the
+  // ANSI code page otherwise, over a read-only one too; FALSE when it could
+  // not be written (the host has been told).
+  BOOL writePage(Document* document, const CString& path);
 
   CTypedPtrArray<CPtrArray, SEARCHINFO*> sites;
   CTypedPtrArray<CPtrArray, INPUTDATA*> inputs;

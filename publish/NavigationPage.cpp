@@ -3,10 +3,9 @@
 
 #include <vector>
 
+#include <CodeConv.h>
 #include <DomUtBase.h>
-#include <KzcCommon.h>
 #include <KzcFileUtil.h>
-#include <SiteManager.h>
 
 #include "DocumentScope.h"
 #include "MarkupLimits.h"
@@ -69,7 +68,7 @@ const wchar_t blankPage[] = L"<HTML><BODY></BODY></HTML>";
 }  // namespace
 
 void CVlySearchRegist::updateNavigationPage() {
-  CString path = CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority) + L"navi.htm";
+  CString path = outputFolder() + L"navi.htm";
   std::vector<char> bytes;
   PageSource source = readPage(path, bytes);
   if (source == pageAbsent || source == pageRefused) return;
@@ -98,18 +97,9 @@ void CVlySearchRegist::updateNavigationPage() {
   Element* body = document->getBODYElement(NULL, true);
   DomUtBase util(document);
   CTypedPtrArray<CPtrArray, Element*> tables;
-  util.getElementByTagId(tables, 83, false, NULL);
+  util.getElementByTagId(tables, TAG_TABLE, false, NULL);
   for (INT_PTR i = 0; i < tables.GetSize(); i++) document->deleteNodes(tables[i]);
   if (body != NULL) body->appendChild(summaryTable(document, inputs));
 
-  document->prepareOutput();
-  int charset = ReplaceCharset(document, L"UTF-8", true) ? 4 : 0;
-  clearReadOnly(path);
-  CFile file;
-  CFileException error;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error)) {
-    VlyReportFileError(&error);
-    return;
-  }
-  writeMarkup(file, document, charset);
+  writePage(document, path);
 }

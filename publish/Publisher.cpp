@@ -10,6 +10,7 @@
 #include <KzcFolderLock.h>
 #include <KzcShellSv.h>
 
+#include "PageWriter.h"
 #include "VlySearchRegist.h"
 
 namespace {
@@ -29,10 +30,10 @@ DOM* CVlySearchRegist::selectDomService() {
 }
 
 void CVlySearchRegist::publish() {
-  CString outputFolder = CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority);
+  CString folder = outputFolder();
   // Two runs publishing at once could leave the pages of both.
   CKzcFolderLock folderLock;
-  if (!folderLock.Lock(outputFolder)) return;
+  if (!folderLock.Lock(folder)) return;
   copyTemplateFiles();
   updateNavigationPage();
   DOM* dom = selectDomService();
@@ -41,13 +42,13 @@ void CVlySearchRegist::publish() {
   if (!writeRegistrationPage(dom)) return;
   // The opener may stay until the browser closes: other runs need not wait.
   folderLock.Unlock();
-  CString startPage = outputFolder + L"index.htm";
+  CString startPage = folder + L"index.htm";
   if (is_file(startPage)) CKzcShellSv::exec(startPage, NULL);
 }
 
 void CVlySearchRegist::copyTemplateFiles() {
   CString templateFolder = CKzcCommon::getProductFolder(CKzcCommon::templateFolder, CKzcCommon::defaultPriority);
-  CString destination = CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority);
+  CString destination = outputFolder();
   CKzcFileFind finder;
   // Without a template folder the mask would name the current folder.
   if (!templateFolder.IsEmpty() && finder.FindFile(templateFolder + L"*.*", 0)) {

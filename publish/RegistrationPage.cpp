@@ -3,9 +3,6 @@
 #include "stdafx.h"
 
 #include <DomUtBase.h>
-#include <KzcCommon.h>
-#include <KzcFileUtil.h>
-#include <SiteManager.h>
 
 #include "DocumentScope.h"
 #include "PageWriter.h"
@@ -85,23 +82,11 @@ BOOL CVlySearchRegist::writeRegistrationPage(DOM* dom) {
   document->createNodes(skeleton, 176, NULL, true);
 
   CTypedPtrArray<CPtrArray, Element*> found;
-  Element* tableBody = util.getElementByTagId(found, 84, false, NULL) > 0 ? found[0] : NULL;
+  Element* tableBody = util.getElementByTagId(found, TAG_TBODY, false, NULL) > 0 ? found[0] : NULL;
   if (tableBody != NULL) {
     for (INT_PTR i = 0; i < sites.GetSize(); i++) {
       if (sites[i] != NULL) appendSiteRows(document, tableBody, sites[i]);
     }
   }
-  document->prepareOutput();
-
-  CString path = CKzcCommon::getProductFolder(CKzcCommon::outputFolder, CKzcCommon::defaultPriority) + L"regist.htm";
-  clearReadOnly(path);
-  CFile file;
-  CFileException error;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error)) {
-    VlyReportFileError(&error);
-    return FALSE;
-  }
-  int charset = ReplaceCharset(document, L"UTF-8", true) ? 4 : 0;
-  writeMarkup(file, document, charset);
-  return TRUE;
+  return writePage(document, outputFolder() + L"regist.htm");
 }

@@ -15,7 +15,6 @@
 #include <afxwin.h>
 #include <standin/debugoutput.h>
 #include <standin/frontend.h>
-#include <standin/modalresult.h>
 #include <standin/modules.h>
 #include <standin/signals.h>
 #include <standin/temporaryfiles.h>
@@ -131,6 +130,28 @@ int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
   return exitRun;
 }
 
+// Says what became of the run; its exit status.
+int Report(const host::RunOutcome& outcome, int status) {
+  if (outcome.scriptFailed) return exitUsage;
+  for (const std::string& warning : outcome.warnings) Warn(warning);
+  // Each page not written, and a folder another run kept, is said and fails the run.
+  for (const std::string& failure : outcome.publishingFailures) status = Fail(failure);
+  // Only the values of an OK that closed the dialog are to be remembered: a
+  // Cancel after a refused OK is no failure.
+  const std::string& registryError = outcome.registryWriteError;
+  if (!registryError.empty() && outcome.confirmed)
+    status = Fail("the values entered were not remembered: " + registryError);
+  // The shell's convention: 128 and the signal's number.
+  if (int signal = outcome.endingSignal) {
+    std::string name = standin::SignalName(signal);
+    Fail(!outcome.confirmed      ? name + " ended the dialog: nothing was published or remembered"
+         : registryError.empty() ? "ended by " + name + " after the values entered were remembered"
+                                 : "ended by " + name);
+    return 128 + signal;
+  }
+  return status;
+}
+
 int Run(const HostOptions& options) {
   fs::path programFolder = ProgramFolder();
   // Installed or in the build tree, the plug-in and the sample site lie at
@@ -190,24 +211,7 @@ int Run(const HostOptions& options) {
 
   int status = RunPlugin(options, pluginPath);
   if (script != nullptr && script != stdin) std::fclose(script);
-  if (standin::ScriptFailed()) return exitUsage;
-  for (const std::string& warning : host::TakeWarnings()) Warn(warning);
-  // Each page not written, and a folder another run kept, is said and fails the run.
-  for (const std::string& failure : host::TakePublishingFailures()) status = Fail(failure);
-  // Only the values of an OK that closed the dialog are to be remembered: a
-  // Cancel after a refused OK is no failure.
-  std::string registryError = host::TakeRegistryWriteError();
-  bool confirmed = standin::LastModalResult() == IDOK;
-  if (!registryError.empty() && confirmed) status = Fail("the values entered were not remembered: " + registryError);
-  // The shell's convention: 128 and the signal's number.
-  if (int signal = standin::EndingSignal()) {
-    std::string name = standin::SignalName(signal);
-    Fail(!confirmed              ? name + " ended the dialog: nothing was published or remembered"
-         : registryError.empty() ? "ended by " + name + " after the values entered were remembered"
-                                 : "ended by " + name);
-    return 128 + signal;
-  }
-  return status;
+  return Report(host::TakeRunOutcome(), status);
 }
 
 }  // namespace

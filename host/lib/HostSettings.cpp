@@ -1,5 +1,9 @@
 #include "HostSettings.h"
 
+#include <standin/frontend.h>
+#include <standin/modalresult.h>
+#include <standin/signals.h>
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -53,6 +57,17 @@ std::vector<std::string> TakePublishingFailures() {
 void ReportWarning(const std::string& message) { Warnings().push_back(message); }
 
 std::vector<std::string> TakeWarnings() { return std::exchange(Warnings(), {}); }
+
+RunOutcome TakeRunOutcome() {
+  RunOutcome outcome;
+  outcome.scriptFailed = standin::ScriptFailed();
+  outcome.confirmed = standin::LastModalResult() == IDOK;
+  outcome.endingSignal = standin::EndingSignal();
+  outcome.warnings = TakeWarnings();
+  outcome.publishingFailures = TakePublishingFailures();
+  outcome.registryWriteError = TakeRegistryWriteError();
+  return outcome;
+}
 
 // Only an absolute path: a relative one would put the store wherever the
 // program was started from. HOME unset or empty, the password database says.

@@ -45,6 +45,18 @@ HOST_API std::vector<std::string> TakePublishingFailures();
 HOST_API void ReportWarning(const std::string& message);
 HOST_API std::vector<std::string> TakeWarnings();
 
+// What became of a run, gathered from the host services and the front end
+// once the plug-in has returned.
+struct RunOutcome {
+  bool scriptFailed = false;  // a script line could not be carried out
+  bool confirmed = false;     // the last dialog ended with OK
+  int endingSignal = 0;       // the signal that ended the dialog, 0 for none
+  std::vector<std::string> warnings;
+  std::vector<std::string> publishingFailures;
+  std::string registryWriteError;  // why the last OK's values were not stored
+};
+HOST_API RunOutcome TakeRunOutcome();
+
 // Where the registry lives when no file is set: under $XDG_CONFIG_HOME or
 // ~/.config, the home folder from the password database when HOME is not
 // an absolute path; empty when there is no home folder at all.
