@@ -137,6 +137,16 @@ site_head='printf "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchregist>\n 
 site_tail='printf "  </paramlist>\n</searchregist>\n"'
 one_comment='printf "    <param name=\"comment\" value=\"c\">紹介文</param>\n"'
 
+# The machine and its load, before and after.
+machine() {
+  echo "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')), $(free -g | awk '/^Mem:/ { print $2 }') GiB," \
+    "$(uname -sr), $(. /etc/os-release && echo "$PRETTY_NAME"), libxml2 $(xmllint --version 2>&1 | head -1 | awk '{ print $NF }'), $rounds rounds"
+}
+load() { echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at $(date -u +%H:%M) UTC"; }
+echo "Machine: $(machine)"
+echo "Load at the start: $(load)"
+echo
+
 # Every catalogue size: paired times, then memory and instructions.
 echo '## Whole run against the peer'
 echo
@@ -266,13 +276,20 @@ attributes_case 100000
 in_case attributes-100000 paired attributes fresh run_host nothing run_xmllint
 run_queued
 
-printf '| sites | searchreg-host (ms) | peer (ms) | ratio, median of pairs | ratio, lowest to highest | instructions, host / peer | ratio | peak RSS (MB) |\n'
-printf '|---:|---:|---:|---:|---:|---:|---:|---:|\n'
+# The peak memory each size is held to, in MB; none below 10,000 sites.
+rss_target() { (($1 >= 100000)) && echo 300 || { (($1 >= 10000)) && echo 40 || echo ''; }; }
+printf '| sites | searchreg-host (ms) | peer (ms) | ratio, median of pairs | ratio, lowest to highest | instructions, host / peer | ratio | peak RSS (MB) | met (1.2, 1.25, RSS) |\n'
+printf '|---:|---:|---:|---:|---:|---:|---:|---:|---|\n'
 for n in "${sizes[@]}"; do
   s=$work/sites-$n
-  echo "| $n | $(ms "$(median "$s.a")") | $(ms "$(median "$s.b")") | $(median "$s.r") | $(lowest "$s.r") to $(highest "$s.r")" \
+  time_ratio=$(median "$s.r")
+  instruction_ratio=$(ratio "$(cat "$s.ih")" "$(cat "$s.ip")")
+  peak=$(mb "$(cat "$s.rss")")
+  memory=$(rss_target "$n")
+  met="$(at_most "$time_ratio" 1.2), $(at_most "$instruction_ratio" 1.25), $([[ -n $memory ]] && echo "$(at_most "$peak" "$memory") ($memory)" || echo -)"
+  echo "| $n | $(ms "$(median "$s.a")") | $(ms "$(median "$s.b")") | $time_ratio | $(lowest "$s.r") to $(highest "$s.r")" \
     "| $(awk -v h="$(cat "$s.ih")" -v p="$(cat "$s.ip")" 'BEGIN { printf "%.0f M / %.0f M", h / 1e6, p / 1e6 }')" \
-    "| $(ratio "$(cat "$s.ih")" "$(cat "$s.ip")") | $(mb "$(cat "$s.rss")") |"
+    "| $instruction_ratio | $peak | $met |"
 done
 
 
@@ -280,7 +297,8 @@ echo
 echo '## Every dimension against its figure'
 echo
 printf '| case | searchreg-host | against | ratio | target | met |\n|---|---:|---|---:|---:|---|\n'
-row() { echo "| $1 | $2 | $3 | $4 | $5 | $(at_most "$4" "$5") |"; }
+# A row; an empty target, a figure shown beside another's target.
+row() { echo "| $1 | $2 | $3 | $4 | ${5:--} | $([[ -n $5 ]] && at_most "$4" "$5" || echo -) |"; }
 m() { ms "$(median "$work/$1")"; }
 rows=$(ratio "$(median "$work/rows-100000.a")" "$(median "$work/rows-10000.a")")
 irows=$(ratio "$(cat "$work/rows-100000.i")" "$(cat "$work/rows-10000.i")")
@@ -291,14 +309,13 @@ row "the same in instructions" "$(millions "$work/files.ih")" "$(millions "$work
 row "navi.htm of $(mb $((navi_bytes / 1024))) MB, peak RSS" "$(mb "$(cat "$work/navi.rss")") MB" \
   "the page; xmllint --html $(mb "$(cat "$work/navi.xmllint.rss")") MB" "$(ratio "$(cat "$work/navi.rss")" $((navi_bytes / 1024)))" 4
 row "the sample site (6 sites), every row filled" "$(m sample.a) ms" "peer, $(m sample.b) ms" "$(median "$work/sample.r")" 1
-row "the same in instructions" "$(millions "$work/sample.ih")" "$(millions "$work/sample.ip")" "$(ratio "$(cat "$work/sample.ih")" "$(cat "$work/sample.ip")")" 1
+row "the same in instructions" "$(millions "$work/sample.ih")" "$(millions "$work/sample.ip")" "$(ratio "$(cat "$work/sample.ih")" "$(cat "$work/sample.ip")")" ""
 row "searchreg-host --version" "$(m version.a) ms" "/bin/true, $(m version.b) ms" "$(median "$work/version.r")" 2
-row "the same in instructions" "$(millions "$work/version.ih")" "$(millions "$work/version.ip")" "$(ratio "$(cat "$work/version.ih")" "$(cat "$work/version.ip")")" 2
+row "the same in instructions" "$(millions "$work/version.ih")" "$(millions "$work/version.ip")" "$(ratio "$(cat "$work/version.ih")" "$(cat "$work/version.ip")")" ""
 row "one site of 100,000 params, remembered, OK" "$(m params-100000.a) ms" "10,000 params, $(m params-10000.a) ms" \
   "$(ratio "$(median "$work/params-100000.a")" "$(median "$work/params-10000.a")")" 12
 row "type 320 KB into the edit box" "$(m typing-320.a) ms" "80 KB, $(m typing-80.a) ms" \
   "$(ratio "$(median "$work/typing-320.a")" "$(median "$work/typing-80.a")")" 5
 row "one param of 100,000 attributes" "$(m attributes.a) ms" "xmllint --noout, $(m attributes.b) ms" "$(median "$work/attributes.r")" 2
 echo
-echo "Whole-run targets: time at most 1.2 times the peer (median of pairs), instructions at most 1.25 times;"
-echo "peak RSS at most 40 MB at 10,000 sites and 300 MB at 100,000."
+echo "Load at the end: $(load)"

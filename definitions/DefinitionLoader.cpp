@@ -240,12 +240,25 @@ void CVlySearchRegist::readFields(Node* paramList, SEARCHINFO* site) {
     if (param == NULL) continue;
     std::unique_ptr<SEARCHFIELD> field(new SEARCHFIELD);
     readElementText(param, field->label, fieldTexts);
-    field->name = fieldTexts.Get(param->getAttributeUtf8(L"name"));
-    field->postName = fieldTexts.Get(param->getAttributeUtf8(L"value"));
-    field->defaultValue = fieldTexts.Get(param->getAttributeUtf8(L"default"));
-    field->hidden = isHiddenValue(param->getAttributeUtf8(L"hidden"));
-    field->type = fieldTexts.Get(param->getAttributeUtf8(L"type"));
-    parseSelect(fieldTexts.Get(param->getAttributeUtf8(L"select")), field.get());
+    // One pass over the attributes, each name matched as an XML document
+    // matches it, exactly; an element holds each name once.
+    std::string_view select;
+    for (const Element::Attribute& attribute : param->attributes()) {
+      const auto& [name, value] = attribute;
+      if (name == "name")
+        field->name = fieldTexts.Get(value);
+      else if (name == "value")
+        field->postName = fieldTexts.Get(value);
+      else if (name == "default")
+        field->defaultValue = fieldTexts.Get(value);
+      else if (name == "hidden")
+        field->hidden = isHiddenValue(value);
+      else if (name == "type")
+        field->type = fieldTexts.Get(value);
+      else if (name == "select")
+        select = value;
+    }
+    parseSelect(fieldTexts.Get(select), field.get());
     site->fields.Add(field.get());
     field.release();  // the site's now
   }

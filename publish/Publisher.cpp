@@ -50,6 +50,9 @@ void CVlySearchRegist::copyTemplateFiles() {
   CString templateFolder = CKzcCommon::getProductFolder(CKzcCommon::templateFolder, CKzcCommon::defaultPriority);
   CString destination = outputFolder();
   CKzcFileFind finder;
+  // Every copy synced with the others before any takes its place; all in
+  // place when this returns, before the pages are read.
+  CKzcCopyBatch batch;
   // Without a template folder the mask would name the current folder.
   if (!templateFolder.IsEmpty() && finder.FindFile(templateFolder + L"*.*", 0)) {
     while (finder.FindNextFile()) copyEntry(finder, destination);

@@ -356,4 +356,26 @@ TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
   }
 }
 
+// Nothing drives the window: a signal closes it as its close box would,
+// whenever it comes, before or after the window shows.
+TEST_F(GuiRun, ASignalClosesTheWindowAsCancel) {
+  AddSite("a.xml", Site("サイト", Param("url", "URL") + Param("comment", "紹介")));
+  std::vector<std::string> args = Arguments(folder_.Write("none.txt", ""));
+  *std::find(args.begin(), args.end(), "script") = "gui";
+  for (const char* wait : {"1", "3"}) {
+    SCOPED_TRACE(wait);
+    std::string command = "\"$@\" & sleep " + std::string(wait) + "; kill -TERM $!; wait $!";
+    std::vector<std::string> shell = {"/usr/bin/timeout", "-s", "KILL", "60", "/bin/sh", "-c", command, "sh"};
+    shell.insert(shell.end(), args.begin(), args.end());
+    ProgramResult run =
+        RunProgram(shell, {"QT_QPA_PLATFORM=offscreen", "LSAN_OPTIONS=suppressions=" LEAK_SUPPRESSIONS});
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+    EXPECT_NE(run.err.find("searchreg-host: SIGTERM ended the dialog: nothing was published or remembered\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(folder_ / "out"));
+    EXPECT_FALSE(fs::exists(registry_));
+  }
+}
+
 }  // namespace

@@ -1,4 +1,8 @@
 // The host's common services: copying, naming, opening, sorting.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <ArraySort.h>
@@ -54,6 +58,51 @@ TEST(VlyCopyFile, TakesADestinationNameOfTheLongestAFolderHolds) {
   EXPECT_TRUE(VlyCopyFile(Wide(source), Wide(destination), 0, 0));
   EXPECT_EQ(ReadFile(destination), "content");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), {}), 1);
+}
+
+// A file of holes is copied as one: its holes, its end too, stay holes.
+TEST(VlyCopyFile, KeepsHolesHoles) {
+  TempFolder folder;
+  std::filesystem::path source = folder / "templates/sparse.dat";
+  std::filesystem::create_directories(source.parent_path());
+  int fd = open(source.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "data", 4, 4 << 20), 4);
+  ASSERT_EQ(ftruncate(fd, 16 << 20), 0);
+  close(fd);
+  std::filesystem::path destination = folder / "out/sparse.dat";
+  std::filesystem::create_directories(destination.parent_path());
+  ASSERT_TRUE(VlyCopyFile(Wide(source), Wide(destination), 0, 0));
+  struct stat copied;
+  ASSERT_EQ(stat(destination.c_str(), &copied), 0);
+  EXPECT_EQ(copied.st_size, 16 << 20);
+  EXPECT_LT(copied.st_blocks * 512, 1 << 20);  // 16 MB of zeros would take 16 MB
+  EXPECT_EQ(ReadFile(destination), ReadFile(source));
+}
+
+// Copies made while a batch lives take their places together when it goes,
+// as whole and as durable as copies made one by one; any number of them.
+TEST(VlyCopyFile, ABatchPlacesItsCopiesWhenItGoes) {
+  for (int count : {3, 40}) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "out");
+    {
+      CKzcCopyBatch batch;
+      for (int i = 0; i < count; ++i) {
+        std::filesystem::path source =
+            folder.Write("templates/page" + std::to_string(i), "content " + std::to_string(i));
+        chmod(source.c_str(), 0600 + i % 8);
+        EXPECT_TRUE(VlyCopyFile(Wide(source), Wide(folder / "out" / source.filename()), 0, 0));
+      }
+      EXPECT_FALSE(std::filesystem::exists(folder / "out/page0")) << count;
+    }
+    for (int i = 0; i < count; ++i) {
+      std::filesystem::path destination = folder / "out" / ("page" + std::to_string(i));
+      EXPECT_EQ(ReadFile(destination), "content " + std::to_string(i));
+      EXPECT_EQ(ModeBits(destination), 0600u + i % 8);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "out"), {}), count);  // no temporary left
+  }
 }
 
 TEST(FileNames, BaseNamesAndFiles) {

@@ -563,6 +563,29 @@ TEST_F(Reliability, ATemplateFileThatCannotBeCopiedIsSaidAndTheOldCopyStays) {
   }
 }
 
+// The start page itself unreadable (root reads any file, so a file whose
+// read fails after it opened stands in, bound over the template's own): the
+// run says so, and the old copy stays and is opened.
+TEST_F(Reliability, AStartPageThatCannotBeReadIsSaid) {
+  std::string unreadable = FileWhoseReadFails();
+  if (unreadable.empty()) GTEST_SKIP() << "this machine has no file whose read fails after it opened";
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path index = folder_ / "templates/index.htm";
+  if (mount(unreadable.c_str(), index.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "this machine does not let the test bind a file";
+  folder_.Write("out/index.htm", "<HTML>the old start page</HTML>");
+  ProgramResult run = Run(fillAndOk);
+  umount2(index.c_str(), MNT_DETACH);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("searchreg-host: " + (folder_ / "out/index.htm").string() + " was not copied from " +
+                              index.string() + ": ",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_EQ(ReadFile(folder_ / "out/index.htm"), "<HTML>the old start page</HTML>");
+  EXPECT_EQ(run.out, "end\t1\nopen: " + (folder_ / "out/index.htm").string() + "\n");
+}
+
 TEST_F(Reliability, NothingFromOutsideTheTemplateFolderIsPublished) {
   AddSite("good.xml", GoodSite("良い"));
   std::filesystem::path secret = folder_.Write("secret.txt", "TOP-SECRET-CONTENT");

@@ -6,7 +6,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
@@ -23,19 +28,54 @@ struct Descriptor {
   }
 };
 
-bool CopyBytes(int from, int to) {
+// Copies length bytes from offset (to the end of the file when it is
+// shorter) with copy_file_range, so that a file system that can share or
+// clone blocks does; with pread and pwrite where the kernel cannot copy
+// between the two files.
+bool CopyRange(int from, int to, off_t offset, off_t length) {
+  off_t in = offset;
+  off_t out = offset;
+  while (length > 0) {
+    ssize_t copied = copy_file_range(from, &in, to, &out, static_cast<size_t>(length), 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) break;
+    if (copied < 0) return false;
+    if (copied == 0) return true;
+    length -= copied;
+  }
   char buffer[64 * 1024];
-  for (;;) {
-    ssize_t got = read(from, buffer, sizeof buffer);
+  while (length > 0) {
+    ssize_t got = pread(from, buffer, static_cast<size_t>(std::min<off_t>(length, sizeof buffer)), in);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return got == 0;
     for (ssize_t done = 0; done < got;) {
-      ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+      ssize_t put = pwrite(to, buffer + done, static_cast<size_t>(got - done), out);
       if (put < 0 && errno == EINTR) continue;
       if (put < 0) return false;
       done += put;
+      out += put;
     }
+    in += got;
+    length -= got;
   }
+  return true;
+}
+
+// Copies the file's data a stretch at a time, so that its holes stay holes
+// (the end too, by the size given last); every byte where the file system
+// cannot say where data lies.
+bool CopyBytes(int from, int to) {
+  off_t at = 0;
+  for (;;) {
+    off_t data = lseek(from, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // nothing but a hole from here
+    if (data < 0) return CopyRange(from, to, at, std::numeric_limits<off_t>::max() - at);
+    off_t hole = lseek(from, data, SEEK_HOLE);
+    if (hole < 0 || !CopyRange(from, to, data, hole - data)) return false;
+    at = hole;
+  }
+  off_t end = lseek(from, 0, SEEK_END);
+  return end >= 0 && ftruncate(to, end) == 0;
 }
 
 // A file exception's words for its cause alone, as pages and copies are reported.
@@ -90,43 +130,152 @@ Source OpenSource(const std::string& path, int& fd) {
   return fcntl(fd, F_SETFL, 0) == 0 ? Source::opened : Source::failed;
 }
 
-// The copy, through a temporary file beside the destination renamed over
-// it when whole; 0 or the errno that stopped it, the destination as it was.
-int CopyThrough(int in, const std::string& to) {
+// A copy written whole to its temporary file beside the destination, to be
+// synced and then renamed over it.
+struct Written {
+  std::string temporary;
+  std::string from;
+  std::string to;
+  int fd = -1;    // kept open while a batch may sync the copy alone
+  int error = 0;  // closing it, then
+};
+
+void ReportNotCopied(const Written& copy, int error) {
+  auto osError = static_cast<LONG>(standin::ErrnoToWin32(error));
+  SetLastError(static_cast<DWORD>(osError));
+  // The plug-in goes on without a word: the host says it when the run is over, and fails it.
+  host::ReportFileFailure(copy.to, copy.to + " was not copied from " + copy.from + ": " +
+                                       Reason(CFileException::OsErrorToException(osError), osError));
+}
+
+// Puts the copy in its destination's place once it is synced (sync tells
+// whether it was, 0 or an errno); else removes it and reports why.
+bool Place(const Written& copy, int error) {
+  if (error == 0 && rename(copy.temporary.c_str(), copy.to.c_str()) == 0) return true;
+  if (error == 0) error = errno;
+  unlink(copy.temporary.c_str());
+  ReportNotCopied(copy, error);
+  return false;
+}
+
+// The copy's temporary file, written whole; 0 or the errno that stopped it,
+// nothing left behind. Alone, synced and closed; in a batch, left open for
+// the batch to sync.
+int Write(int in, Written& copy, bool alone) {
   struct stat info;
   if (fstat(in, &info) != 0) return errno;
-  std::string temporary;
-  Descriptor out{standin::CreateTemporaryBeside(to, temporary)};
+  Descriptor out{standin::CreateTemporaryBeside(copy.to, copy.temporary)};
   if (out.fd < 0) return errno;
   // The permission bits alone: a setuid or setgid bit would let the copy run
   // with its owner's rights, which Windows' copy never grants.
-  bool copied = CopyBytes(in, out.fd) && fchmod(out.fd, info.st_mode & 0777) == 0 && fsync(out.fd) == 0;
+  bool written = CopyBytes(in, out.fd) && fchmod(out.fd, info.st_mode & 0777) == 0 && (!alone || fsync(out.fd) == 0);
   int error = errno;
-  copied = close(std::exchange(out.fd, -1)) == 0 && copied;
-  if (!copied || rename(temporary.c_str(), to.c_str()) != 0) {
-    error = copied ? errno : error;
-    unlink(temporary.c_str());
-    return error;
+  if (written && !alone) {
+    copy.fd = std::exchange(out.fd, -1);
+    return 0;
   }
-  return 0;
+  written = close(std::exchange(out.fd, -1)) == 0 && written;
+  if (written) return 0;
+  if (error == 0) error = errno;
+  unlink(copy.temporary.c_str());
+  return error;
+}
+
+// The copies of the batches open on this thread (a batch made while one
+// lives joins it), with a descriptor of each folder they go to, opened
+// before the first copy into it was written: syncing its file system
+// reports any failure to write what was written since. Null when no batch
+// is open.
+struct Batch {
+  std::vector<Written> copies;
+  std::map<std::string, int> folders;
+};
+thread_local Batch* openBatch = nullptr;
+thread_local int openBatches = 0;
+
+// The folder's descriptor, opened the first time; -1 when it cannot be.
+int FolderOf(Batch& batch, const std::string& path) {
+  std::string folder = ParentFolder(path);
+  auto found = batch.folders.find(folder);
+  if (found == batch.folders.end())
+    found = batch.folders.emplace(folder, open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)).first;
+  return found->second;
+}
+
+// A few copies are synced each on its own, all before any is placed; more
+// are closed as they are written and synced by syncing the file systems of
+// their folders at once: one journal commit and one cache flush for all.
+constexpr size_t syncedAlone = 16;
+
+// Closes a copy's descriptor; 0 or the errno closing gave.
+int CloseCopy(Written& copy) { return copy.fd < 0 || close(std::exchange(copy.fd, -1)) == 0 ? 0 : errno; }
+
+// Syncs every copy of the batch, then places them all. Nothing tells which
+// file a failure to sync a file system was in: then none is placed.
+void Settle(Batch& batch) {
+  std::vector<int> errors(batch.copies.size(), 0);
+  if (batch.copies.size() <= syncedAlone) {
+    for (size_t i = 0; i < batch.copies.size(); ++i)
+      if (fsync(batch.copies[i].fd) != 0) errors[i] = errno;
+  } else {
+    int error = 0;
+    for (const auto& [folder, fd] : batch.folders)
+      if (error == 0 && (fd < 0 || syncfs(fd) != 0)) error = fd < 0 ? EIO : errno;
+    std::fill(errors.begin(), errors.end(), error);
+  }
+  for (size_t i = 0; i < batch.copies.size(); ++i) {
+    Written& copy = batch.copies[i];
+    int closed = CloseCopy(copy);
+    Place(copy, errors[i] != 0 ? errors[i] : copy.error != 0 ? copy.error : closed);
+  }
+  for (const auto& [folder, fd] : batch.folders)
+    if (fd >= 0) close(fd);
+  batch.folders.clear();
+  batch.copies.clear();
+}
+
+// Adds a written copy to the batch; from the first too many to be synced
+// alone, every copy is closed, to be synced with its file system.
+void Hold(Batch& batch, Written& copy) {
+  batch.copies.push_back(copy);
+  if (batch.copies.size() <= syncedAlone) return;
+  for (Written& held : batch.copies)
+    if (int error = CloseCopy(held)) held.error = error;
 }
 
 }  // namespace
 
 BOOL VlyCopyFile(LPCTSTR source, LPCTSTR destination, int, int) {
-  std::string from = standin::NativePath(source);
-  std::string to = standin::NativePath(destination);
+  Written copy{"", standin::NativePath(source), standin::NativePath(destination)};
   Descriptor in{-1};
-  Source opened = OpenSource(from, in.fd);
-  int error = opened == Source::failed ? errno : opened == Source::opened ? CopyThrough(in.fd, to) : ENOENT;
-  if (error == 0) return TRUE;
-  auto osError = static_cast<LONG>(standin::ErrnoToWin32(error));
-  SetLastError(static_cast<DWORD>(osError));
-  // The plug-in goes on without a word: the host says it when the run is over, and fails it.
-  if (opened != Source::passedOver)
-    host::ReportFileFailure(
-        to, to + " was not copied from " + from + ": " + Reason(CFileException::OsErrorToException(osError), osError));
-  return FALSE;
+  Source opened = OpenSource(copy.from, in.fd);
+  if (opened == Source::opened && openBatch != nullptr) FolderOf(*openBatch, copy.to);
+  int error = opened == Source::failed   ? errno
+              : opened == Source::opened ? Write(in.fd, copy, openBatch == nullptr)
+                                         : ENOENT;
+  if (error != 0) {
+    if (opened == Source::passedOver)
+      SetLastError(standin::ErrnoToWin32(error));
+    else
+      ReportNotCopied(copy, error);
+    return FALSE;
+  }
+  if (openBatch == nullptr) return Place(copy, 0) ? TRUE : FALSE;
+  Hold(*openBatch, copy);
+  return TRUE;
+}
+
+CKzcCopyBatch::CKzcCopyBatch() {
+  if (openBatches++ == 0) openBatch = new Batch;
+}
+
+CKzcCopyBatch::~CKzcCopyBatch() {
+  Commit();
+  if (--openBatches == 0) delete std::exchange(openBatch, nullptr);
+}
+
+void CKzcCopyBatch::Commit() {
+  if (openBatch != nullptr) Settle(*openBatch);
 }
 
 void VlyReportFileError(const CFileException* error) {

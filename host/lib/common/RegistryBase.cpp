@@ -30,6 +30,10 @@ class Statement {
 
   bool Bind(int index, const std::string& text) { return ::Bind(statement_, index, text); }
   int Step() { return statement_ == nullptr ? SQLITE_ERROR : sqlite3_step(statement_); }
+  // Ready to run again with new values.
+  void Reset() {
+    if (statement_ != nullptr) sqlite3_reset(statement_);
+  }
 
  private:
   sqlite3_stmt* statement_ = nullptr;
@@ -78,12 +82,16 @@ std::string CRegistryBase::Store() {
   sqlite3* db = host::OpenStoreToWrite(error);
   if (db == nullptr) return error;
   bool stored = host::BeginStoring(db);
-  for (size_t i = 0; stored && i < pending_.size(); ++i) {
+  if (stored) {
+    // Parsed once for every value: parsing took longer than storing one.
     Statement upsert(db,
                      "INSERT INTO registry(key, name, value) VALUES(?1, ?2, ?3) "
                      "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value");
-    stored = upsert.Bind(1, key_) && upsert.Bind(2, pending_[i].first) && upsert.Bind(3, pending_[i].second) &&
-             upsert.Step() == SQLITE_DONE;
+    stored = upsert.Bind(1, key_);
+    for (size_t i = 0; stored && i < pending_.size(); ++i) {
+      stored = upsert.Bind(2, pending_[i].first) && upsert.Bind(3, pending_[i].second) && upsert.Step() == SQLITE_DONE;
+      if (stored) upsert.Reset();  // after a failure, sqlite3_errmsg says why
+    }
   }
   stored = stored && host::ExecWaiting(db, "COMMIT") == SQLITE_OK;
   if (!stored) {

@@ -535,15 +535,20 @@ void MoveFollowersIntoBody(Node& top) {
   MoveToBodyEnd(*html, static_cast<Element&>(*body), true);
 }
 
-void ParseHtml(Document& document, Node& top, std::string_view html) {
+// libxml2's tree of the page as browsers read it; the copies of its text
+// go when it returns, before the tree is copied.
+xmlDoc* ReadHtml(std::string_view html) {
   std::string read = AsBrowsersRead(html);
   std::string_view text = read.empty() ? html : std::string_view(read);
-  if (text.size() > static_cast<size_t>(INT_MAX)) return;
+  if (text.size() > static_cast<size_t>(INT_MAX)) return nullptr;
   std::unique_ptr<xmlParserCtxt, void (*)(htmlParserCtxtPtr)> parser(htmlNewParserCtxt(), htmlFreeParserCtxt);
-  if (parser == nullptr) return;
+  if (parser == nullptr) return nullptr;
   parser->sax->startElement = HtmlElementStarted;
-  xmlDoc* parsed =
-      htmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", htmlOptions);
+  return htmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", htmlOptions);
+}
+
+void ParseHtml(Document& document, Node& top, std::string_view html) {
+  xmlDoc* parsed = ReadHtml(html);
   if (parsed == nullptr) return;
   CopyHtmlTree(document, top, parsed);
   xmlFreeDoc(parsed);

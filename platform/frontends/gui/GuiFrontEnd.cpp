@@ -113,6 +113,21 @@ class GuiFrontEnd : public FrontEnd {
     DialogWindow window(dialog, windows_.empty() ? nullptr : windows_.back());
     windows_.push_back(&window);
     window.Sync();
+    // A signal that ends the program closes a message box over the dialog,
+    // then the dialog, as its close box would: Qt's loop does not return
+    // for a signal.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &window, [&window, dialog] {
+      if (EndingSignal() == 0) return;
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QDialog*>(modal); box != nullptr && box != &window) {
+        box->reject();
+        return;
+      }
+      CloseDialog(dialog);
+      window.Sync();
+    });
+    watch.start(100);
     window.exec();
     // Qt's loop ended without the dialog (the session or the application is
     // quitting): it goes as its close box would take it.
