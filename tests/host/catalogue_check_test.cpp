@@ -229,6 +229,17 @@ TEST_F(CatalogueCheck, AKeyIsOneKindOfFieldInEveryFile) {
                          "0 errors and 1 warning in 2 definition files of " + folder.string() + "\n");
 }
 
+TEST_F(CatalogueCheck, NoControlCharacterOfTheFilesReachesTheTerminal) {
+  fs::path folder = Folder({{"data/x\x1b]2;HACKED\x07.xml", ""},
+                            {"data/y.xml", Site("<param name=\"a\" value=\"a\" type=\"radio\" select=\"\xc2\x9b"
+                                                "2J\">A</param>\n")}});
+  ProgramResult run = Check(folder);
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("\xc2\x9b"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("/data/x\\x1b]2;HACKED\\x07.xml: error: empty: passed over\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("select=\"\\x9b2J\" does not give two choices"), std::string::npos) << run.out;
+}
+
 TEST_F(CatalogueCheck, AFolderThatIsNotThereFailsTheRun) {
   ProgramResult run = Check(folder_ / "missing");
   EXPECT_EQ(run.status, 1);

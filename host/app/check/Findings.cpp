@@ -1,10 +1,33 @@
 #include "Findings.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <tuple>
 
+#include <standin/text.h>
+
 namespace check {
+namespace {
+
+// A line that keeps to itself on a terminal: control characters from a
+// file's name or text are written as \xHH, so that none can move the
+// cursor, clear the screen or set a title.
+std::string Printable(const std::string& text) {
+  std::wstring shown;
+  for (wchar_t ch : standin::DecodeUtf8(text)) {
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
+      wchar_t escaped[8];
+      std::swprintf(escaped, 8, L"\\x%02x", static_cast<unsigned>(ch));
+      shown += escaped;
+    } else {
+      shown += ch;
+    }
+  }
+  return standin::EncodeUtf8(shown);
+}
+
+}  // namespace
 
 std::string Describe(const Place& place) {
   if (place.line == 0) return place.file;
@@ -25,8 +48,10 @@ void Report::Print(std::FILE* out) const {
            std::tuple(fileOrder.at(b->place.file), b->place.line, b->place.column);
   });
   for (const Finding* finding : sorted)
-    std::fprintf(out, "%s: %s: %s\n", Describe(finding->place).c_str(),
-                 finding->severity == Severity::error ? "error" : "warning", finding->text.c_str());
+    std::fprintf(out, "%s\n",
+                 Printable(Describe(finding->place) + ": " +
+                           (finding->severity == Severity::error ? "error: " : "warning: ") + finding->text)
+                     .c_str());
 }
 
 int Report::Count(Severity severity) const {
