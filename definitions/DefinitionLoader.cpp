@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <ArraySort.h>
+#include <DefinitionRules.h>
 #include <Dom.h>
 #include <KzcCommon.h>
 #include <KzcFileFind.h>
@@ -45,39 +46,15 @@ void readElementText(Node* element, CString& target, CStringPool& pool) {
 
 CString attributeOf(Element* element, const wchar_t* name) { return DecodedString(element->getAttributeUtf8(name)); }
 
-// The scheme a browser reads at the start of an address; empty for a
-// relative address. As browsers do, leading spaces and controls
-// are skipped, and tabs and line breaks anywhere are not counted.
-CString schemeOf(const CString& url) {
-  CString scheme;
-  int i = 0;
-  while (i < url.GetLength() && url[i] <= L' ') i++;
-  for (; i < url.GetLength(); i++) {
-    WCHAR ch = url[i];
-    if (ch == L'\t' || ch == L'\r' || ch == L'\n') continue;
-    if (ch == L':') return scheme;
-    bool letter = (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
-    bool later = (ch >= L'0' && ch <= L'9') || ch == L'+' || ch == L'-' || ch == L'.';
-    if (!letter && (scheme.IsEmpty() || !later)) return CString();
-    scheme += ch;
-  }
-  return CString();
-}
-
 // An address of the site's row: http, https or relative. Any other scheme
 // (javascript:, data:, ...) would run or show what the definition carries
 // when the user clicks the site's button, so the address stays empty.
 CString addressOf(Element* element, const wchar_t* name, const CString& fileName) {
   CString url = attributeOf(element, name);
-  CString scheme = schemeOf(url);
-  if (scheme.IsEmpty() || scheme.CompareNoCase(L"http") == 0 || scheme.CompareNoCase(L"https") == 0) return url;
+  if (definition_rules::isPublishedAddress(url)) return url;
   TRACE(L"searchreg: %s: %s=\"%s\" left empty: only http, https and relative addresses are published\n",
         fileName.GetString(), name, url.GetString());
   return CString();
-}
-
-bool isHiddenValue(std::string_view value) {
-  return standin::EqualNoCaseUtf8(value, L"yes") || standin::EqualNoCaseUtf8(value, L"true");
 }
 
 void tracePassedOver(const CString& fileName, const wchar_t* reason) {
@@ -113,7 +90,7 @@ int CVlySearchRegist::loadDefinitions() {
   while (more) {
     more = finder.FindNextFile();
     CString name = finder.GetFileName();
-    if (name.CompareNoCase(L"infoseek.xml") == 0)
+    if (definition_rules::isSkippedFileName(name))
       tracePassedOver(name, L"skipped by name");
     else
       names.Add(name);
@@ -252,7 +229,7 @@ void CVlySearchRegist::readFields(Node* paramList, SEARCHINFO* site) {
       else if (name == "default")
         field->defaultValue = fieldTexts.Get(value);
       else if (name == "hidden")
-        field->hidden = isHiddenValue(value);
+        field->hidden = definition_rules::isHiddenValue(value);
       else if (name == "type")
         field->type = fieldTexts.Get(value);
       else if (name == "select")
@@ -272,16 +249,12 @@ bool CVlySearchRegist::isElementNamed(Node* node, const wchar_t* name) {
 }
 
 void CVlySearchRegist::parseSelect(CString select, SEARCHFIELD* field) {
-  int firstColon = select.Find(L':');
-  if (firstColon < 0) return;
-  int comma = select.Find(L',', firstColon + 1);
-  if (comma < 0) return;
-  int secondColon = select.Find(L':', comma + 1);
-  if (secondColon < 0) return;
+  definition_rules::SelectParts parts;
+  if (!definition_rules::splitSelect(select, parts)) return;
   SELECTDATA choice;
-  choice.label1 = select.Left(firstColon);
-  choice.value1 = select.Mid(firstColon + 1, comma - firstColon - 1);
-  choice.label2 = select.Mid(comma + 1, secondColon - comma - 1);
-  choice.value2 = select.Mid(secondColon + 1);
+  choice.label1 = parts.label1;
+  choice.value1 = parts.value1;
+  choice.label2 = parts.label2;
+  choice.value2 = parts.value2;
   field->choice = choice;
 }

@@ -4,6 +4,8 @@
 
 #include "stdafx.h"
 
+#include <DefinitionRules.h>
+
 // The two choices of a two-choice field.
 struct SELECTDATA {
   CString label1;
@@ -26,7 +28,7 @@ struct SEARCHFIELD {
   bool hidden;
   bool required;
 
-  bool isTwoChoice() const { return type.CompareNoCase(L"radio") == 0; }
+  bool isTwoChoice() const { return definition_rules::isTwoChoiceType(type); }
   // The value this field sends for the first (1) or second (2) choice.
   const CString& choiceValue(int position) const { return position == 1 ? choice.value1 : choice.value2; }
 };

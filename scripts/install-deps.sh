@@ -18,7 +18,7 @@ case $set_name in
   test)
     packages+=(
       clang clang-tidy libclang-rt-14-dev valgrind tmux chromium
-      sqlite3 libxml2-utils time groff-base dpkg-dev file locales
+      sqlite3 libxml2-utils time groff-base dpkg-dev file locales lintian
       xvfb xauth fonts-ipafont-gothic
     )
     # Node.js may come from elsewhere than Debian: only a missing one is installed.

@@ -31,11 +31,18 @@ const char* const usageText =
     "  --script FILE         actions for the script front end (default: standard input)\n"
     "  --verbose             tell on standard error why definition files were passed\n"
     "                        over, what the parser complained of, and what loaded\n"
+    "  --check               check every definition file of the template folder and\n"
+    "                        print FILE:LINE:COLUMN: error|warning: TEXT lines and a\n"
+    "                        summary; no dialog, nothing published. For example:\n"
+    "                          mysites/data/a.xml:10:56: error: hiden is not an\n"
+    "                          attribute of <param> and is passed over; did you\n"
+    "                          mean hidden?\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
     "Exit status: 0 after a run, 1 when the host fails, 2 for bad usage or a\n"
-    "script line that cannot be carried out, 128 + N when signal N ended the run.\n";
+    "script line that cannot be carried out, 128 + N when signal N ended the run.\n"
+    "With --check: 0 without errors, 1 with one.\n";
 
 namespace {
 
@@ -53,6 +60,7 @@ enum OptionId {
   uiId,
   scriptId,
   verboseId,
+  checkId,
   helpId,
   versionId
 };
@@ -72,6 +80,7 @@ const option longOptions[] = {
     {"ui", required_argument, nullptr, uiId},
     {"script", required_argument, nullptr, scriptId},
     {"verbose", no_argument, nullptr, verboseId},
+    {"check", no_argument, nullptr, checkId},
     {"help", no_argument, nullptr, helpId},
     {"version", no_argument, nullptr, versionId},
     {nullptr, 0, nullptr, 0},
@@ -113,6 +122,7 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
         break;
       case scriptId: options.script = optarg; break;
       case verboseId: options.verbose = true; break;
+      case checkId: options.check = true; break;
       case openWithId:
         options.openerGiven = true;
         options.opener = optarg;

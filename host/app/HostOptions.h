@@ -18,6 +18,7 @@ struct HostOptions {
   std::string ui;      // "gui", "tty", "script", or empty: chosen by what is there
   std::string script;  // empty: standard input
   bool verbose = false;
+  bool check = false;  // check the definition files instead of running
 };
 
 enum class ParseOutcome { run, help, version, usageError };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -13,7 +14,6 @@
 
 #include <HostFunctionTable.h>
 #include <afxwin.h>
-#include <standin/debugoutput.h>
 #include <standin/frontend.h>
 #include <standin/modules.h>
 #include <standin/signals.h>
@@ -25,6 +25,8 @@
 #include "HostOptions.h"
 #include "HostSettings.h"
 #include "OptionSite.h"
+#include "VerboseOutput.h"
+#include "check/CatalogueCheck.h"
 #include "common/RegistryStore.h"
 
 namespace fs = std::filesystem;
@@ -172,6 +174,8 @@ int Run(const HostOptions& options) {
   std::error_code error;
   if (!fs::is_directory(templateAsNamed, error))
     return Fail("the template folder " + templateShown + " does not exist or is not a folder");
+  // The template folder alone is read: no output folder, no store, no dialog.
+  if (options.check) return check::CheckCatalogue(templateFolder, stdout);
   // Publishing there would strip the template's own navi.htm of its tables.
   if (fs::equivalent(templateAsNamed, outputAsNamed, error)) {
     std::fprintf(stderr, "searchreg-host: the output folder %s is the template folder %s\n",
@@ -190,7 +194,8 @@ int Run(const HostOptions& options) {
   if (!storeRefusal.empty()) return Fail(storeRefusal);
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
   settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
-  if (options.verbose) standin::SetDebugOutput(stderr);
+  std::optional<VerboseOutput> verbose;
+  if (options.verbose) verbose.emplace(templateFolder, options.outputFolder);
 
   std::FILE* script = nullptr;
   std::string ui = options.ui.empty() ? DefaultFrontEnd(options) : options.ui;
@@ -210,6 +215,7 @@ int Run(const HostOptions& options) {
   }
 
   int status = RunPlugin(options, pluginPath);
+  verbose.reset();
   if (script != nullptr && script != stdin) std::fclose(script);
   return Report(host::TakeRunOutcome(), status);
 }

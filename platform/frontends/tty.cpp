@@ -107,7 +107,7 @@ class TtyFrontEnd : public FrontEnd {
     }
     DialogLayout layout;
     while (!dialog->ended) {
-      if (!InputWaiting(inputFd_)) layout = Paint();
+      if (layout.controls.empty() || !InputWaiting(inputFd_)) layout = Paint();  // a mouse event needs a layout
       Input input = ReadInput();
       switch (input.kind) {
         case Input::key: PressKey(dialog, input.keyValue); break;

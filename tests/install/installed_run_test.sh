@@ -15,7 +15,8 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/searchreg >/dev/nul
 mv "$work/stage/opt/searchreg" "$work/moved"
 prefix=$work/moved
 for file in bin/searchreg-host lib/searchreg/searchreg.so lib/searchreg/libhostsvc.so lib/searchreg/libwinmfc.so \
-  share/man/man1/searchreg-host.1 share/doc/searchreg/README.md share/searchreg/templates/index.htm \
+  share/man/man1/searchreg-host.1.gz share/doc/searchreg/README.md share/doc/searchreg/copyright \
+  share/doc/searchreg/changelog.gz share/searchreg/searchregist.rng share/searchreg/templates/index.htm \
   share/searchreg/catalogues/indexnow/data/indexnow.xml; do
   [[ -f $prefix/$file ]] || fail "$file is not installed"
 done

@@ -264,7 +264,7 @@ TEST_F(Reliability, ADefinitionFileOfEntityReferencesPastTheBoundIsPassedOver) {
   ProgramResult run = Run(fillAndOk, {"--verbose"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("entity references expand the document past "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("searchreg: flood.xml: passed over: no searchregist root\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("/templates/data/flood.xml: passed over: no searchregist root\n"), std::string::npos) << run.err;
   EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")), (std::vector<std::pair<std::string, int>>{{"前", 3}}));
 }
 
@@ -276,7 +276,7 @@ TEST_F(Reliability, ADefinitionFileWhoseReadFailsIsPassedOver) {
   AddSite("c.xml", GoodSite("後"));
   ProgramResult run = Run(fillAndOk, {"--verbose"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("searchreg: b.xml: passed over: cannot be read\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("/templates/data/b.xml: passed over: cannot be read\n"), std::string::npos) << run.err;
   EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")),
             (std::vector<std::pair<std::string, int>>{{"前", 3}, {"後", 3}}));
 }
@@ -563,6 +563,29 @@ TEST_F(Reliability, ATemplateFileThatCannotBeCopiedIsSaidAndTheOldCopyStays) {
   }
 }
 
+// The start page itself unreadable (root reads any file, so a file whose
+// read fails after it opened stands in, bound over the template's own): the
+// run says so, and the old copy stays and is opened.
+TEST_F(Reliability, AStartPageThatCannotBeReadIsSaid) {
+  std::string unreadable = FileWhoseReadFails();
+  if (unreadable.empty()) GTEST_SKIP() << "this machine has no file whose read fails after it opened";
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path index = folder_ / "templates/index.htm";
+  if (mount(unreadable.c_str(), index.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "this machine does not let the test bind a file";
+  folder_.Write("out/index.htm", "<HTML>the old start page</HTML>");
+  ProgramResult run = Run(fillAndOk);
+  umount2(index.c_str(), MNT_DETACH);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("searchreg-host: " + (folder_ / "out/index.htm").string() + " was not copied from " +
+                              index.string() + ": ",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_EQ(ReadFile(folder_ / "out/index.htm"), "<HTML>the old start page</HTML>");
+  EXPECT_EQ(run.out, "end\t1\nopen: " + (folder_ / "out/index.htm").string() + "\n");
+}
+
 TEST_F(Reliability, NothingFromOutsideTheTemplateFolderIsPublished) {
   AddSite("good.xml", GoodSite("良い"));
   std::filesystem::path secret = folder_.Write("secret.txt", "TOP-SECRET-CONTENT");
@@ -690,7 +713,7 @@ TEST_F(Reliability, NoControlCharacterFromTheDataReachesTheTerminal) {
           << *printed;
     }
   }
-  for (const std::string& said : {std::string("searchreg: x\\x1b]2;HACKED\\x07\\x1b[2J.xml: passed over: empty\n"),
+  for (const std::string& said : {std::string("/templates/data/x\\x1b]2;HACKED\\x07\\x1b[2J.xml: passed over: empty\n"),
                                   std::string("loaded \"A\\x9bB\\nC\", 3 fields\n"),
                                   std::string("/evil\\r\\nname.css was not copied: it leads to ")})
     EXPECT_NE(run.err.find(said), std::string::npos) << said << " in:\n" << run.err;
@@ -802,10 +825,10 @@ TEST_F(Reliability, InputsBeyondTheBoundsAreNotHandedToTheParser) {
   ProgramResult run = Run(fillAndOk, {"--verbose"});
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 60.0);
   EXPECT_EQ(run.status, 1);
-  for (const char* said : {"searchreg: sparse.xml: passed over: larger than 16 MB\n",
-                           "searchreg: over.xml: passed over: larger than 16 MB\n",
-                           "searchreg: many-1001.xml: passed over: a start tag holds more than 1000 attributes\n",
-                           "searchreg: many-200000.xml: passed over: a start tag holds more than 1000 attributes\n"})
+  for (const char* said : {"/templates/data/sparse.xml: passed over: larger than 16 MB\n",
+                           "/templates/data/over.xml: passed over: larger than 16 MB\n",
+                           "/templates/data/many-1001.xml: passed over: a start tag holds more than 1000 attributes\n",
+                           "/templates/data/many-200000.xml: passed over: a start tag holds more than 1000 attributes\n"})
     EXPECT_NE(run.err.find(said), std::string::npos) << said;
   EXPECT_NE(run.err.find("searchreg-host: " + (folder_ / "out/navi.htm").string() +
                          " was not written: it is larger than 64 MB\n"),

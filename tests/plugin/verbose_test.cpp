@@ -33,19 +33,20 @@ TEST_F(Verbose, NamesEveryFilePassedOverWithItsReason) {
   ProgramResult run = Run("", {"--verbose"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "end\t2\n");
-  EXPECT_EQ(run.err,
-            "searchreg: InfoSeek.xml: passed over: skipped by name\n"
-            "xml: line 2, column 9: bare & kept as a literal & (write &amp;)\n"
-            "searchreg: amp.xml: loaded \"A & B\", 0 fields\n"
-            "searchreg: dangling.xml: passed over: not a regular file\n"
-            "searchreg: empty.xml: passed over: empty\n"
-            "searchreg: fifo.xml: passed over: not a regular file\n"
-            "searchreg: folder.xml: passed over: not a regular file\n"
-            "searchreg: good.xml: loaded \"Good\", 2 fields\n"
-            "searchreg: locked.xml: passed over: cannot be read\n"
-            "searchreg: other.xml: passed over: no searchregist root\n"
-            "xml: line 4, column 1: Premature end of data in tag param line 3\n"
-            "searchreg: unclosed.xml: loaded \"\\n Open\\n\", 2 fields\n");
+  // Each line starts with the file's path; the parser's complaints come with
+  // their line and column, before the line of the file they are about.
+  std::string data = (folder_ / "templates/data/").string();
+  EXPECT_EQ(run.err, data + "InfoSeek.xml: passed over: skipped by name\n" +  //
+                         data + "amp.xml:2:9: bare & kept as a literal & (write &amp;)\n" + data +
+                         "amp.xml: loaded \"A & B\", 0 fields\n" +  //
+                         data + "dangling.xml: passed over: not a regular file\n" + data +
+                         "empty.xml: passed over: empty\n" +  //
+                         data + "fifo.xml: passed over: not a regular file\n" + data +
+                         "folder.xml: passed over: not a regular file\n" + data +
+                         "good.xml: loaded \"Good\", 2 fields\n" + data + "locked.xml: passed over: cannot be read\n" +
+                         data + "other.xml: passed over: no searchregist root\n" + data +
+                         "unclosed.xml:4:1: Premature end of data in tag param line 3\n" + data +
+                         "unclosed.xml: loaded \"\\n Open\\n\", 2 fields\n");
 }
 
 // One byte is not an empty file: it is read, and found to hold no site.
@@ -57,10 +58,10 @@ TEST_F(VerboseShortFiles, OneByteHasNoSearchregistRootAndOnlyNothingIsEmpty) {
     const char* said;
   };
   const Case cases[] = {
-      {"", "searchreg: f.xml: passed over: empty\n"},
-      {"x", "searchreg: f.xml: passed over: no searchregist root\n"},
-      {"<", "searchreg: f.xml: passed over: no searchregist root\n"},
-      {std::string(1, '\0'), "searchreg: f.xml: passed over: no searchregist root\n"},
+      {"", "/templates/data/f.xml: passed over: empty\n"},
+      {"x", "/templates/data/f.xml: passed over: no searchregist root\n"},
+      {"<", "/templates/data/f.xml: passed over: no searchregist root\n"},
+      {std::string(1, '\0'), "/templates/data/f.xml: passed over: no searchregist root\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));

@@ -4,7 +4,9 @@
 
 namespace {
 
-TEST_F(HostRun, OneRowPerVisibleNameTheFirstSiteDeciding) {
+class SettingsDialog : public HostRun {};
+
+TEST_F(SettingsDialog, OneRowPerVisibleNameTheFirstSiteDeciding) {
   AddSite("a.xml", Site("A", Param("url", "A-URL") + Param("title", "A-タイトル") +
                                  Param("lang", "言語", "hidden=\"yes\" default=\"ja\"") + Param("Name", "名前(大)")));
   AddSite("b.xml", Site("B", Param("url", "B-URL") + Param("name", "名前(小)") +
@@ -24,7 +26,7 @@ TEST_F(HostRun, OneRowPerVisibleNameTheFirstSiteDeciding) {
   EXPECT_EQ(Control(again.out, 24017).second, "");
 }
 
-TEST_F(HostRun, ARememberedValueFillsNamesDifferingInTheCaseOfAnyLetter) {
+TEST_F(SettingsDialog, ARememberedValueFillsNamesDifferingInTheCaseOfAnyLetter) {
   AddSite("a.xml", Site("A", Param("ärger", "Ärger") + Param("σοφία", "Sophia")));
   Remember({{"ÄRGER", "gemerkt"}, {"ΣΟΦΊΑ", "weise"}});
   ProgramResult run = Run("dump\n");
@@ -32,7 +34,7 @@ TEST_F(HostRun, ARememberedValueFillsNamesDifferingInTheCaseOfAnyLetter) {
   EXPECT_EQ(DumpRows(run.out), (Rows{{"Ärger", "gemerkt", ""}, {"Sophia", "weise", "selected"}}));
 }
 
-TEST_F(HostRun, ScriptOutputEscapesEveryControlCharacter) {
+TEST_F(SettingsDialog, ScriptOutputEscapesEveryControlCharacter) {
   AddSite("a.xml", Site("A", Param("url", "a&#13;b&#x7f;c&#x85;d\\e&#9;f") + Param("title", "T")));
   ProgramResult run = Run("select 1\ntype x\\ny\ndump\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -40,7 +42,7 @@ TEST_F(HostRun, ScriptOutputEscapesEveryControlCharacter) {
   EXPECT_EQ(run.out.find('\r'), std::string::npos);
 }
 
-TEST_F(HostRun, NoVisibleFieldGivesAnEmptyListAndOnlyCancel) {
+TEST_F(SettingsDialog, NoVisibleFieldGivesAnEmptyListAndOnlyCancel) {
   AddSite("a.xml", Site("A", Param("h", "隠し", "hidden=\"yes\"")));
   AddSite("b.xml", Site("B", ""));
   ProgramResult run = Run("dump\nclick 1\n");
@@ -54,7 +56,7 @@ TEST_F(HostRun, NoVisibleFieldGivesAnEmptyListAndOnlyCancel) {
   EXPECT_EQ(Split(run.out).back(), (std::vector<std::string>{"end", "2"}));
 }
 
-TEST_F(HostRun, PrefillRememberedThenDefaultsThenHttp) {
+TEST_F(SettingsDialog, PrefillRememberedThenDefaultsThenHttp) {
   struct Case {
     const char* what;
     std::map<std::string, std::string> remembered;
@@ -97,7 +99,7 @@ TEST_F(HostRun, PrefillRememberedThenDefaultsThenHttp) {
   }
 }
 
-TEST_F(HostRun, TheStartRowIsTheLastVisibleFieldsRow) {
+TEST_F(SettingsDialog, TheStartRowIsTheLastVisibleFieldsRow) {
   struct Case {
     const char* what;
     std::vector<std::string> sites;
@@ -126,7 +128,7 @@ TEST_F(HostRun, TheStartRowIsTheLastVisibleFieldsRow) {
   }
 }
 
-class Editing : public HostRun {
+class Editing : public SettingsDialog {
  protected:
   void SetUp() override {
     AddSite("a.xml", Site("A", Param("url", "URL") + Param("title", "題名") +
@@ -198,7 +200,7 @@ TEST_F(Editing, ARememberedLabelNoLongerOfferedShowsTheSecondChoice) {
   EXPECT_EQ(Control(run.out, 24023).second, "checked");
 }
 
-TEST_F(HostRun, CommitValidatesEveryRowAndStopsAtTheFirstFailure) {
+TEST_F(SettingsDialog, CommitValidatesEveryRowAndStopsAtTheFirstFailure) {
   struct Case {
     const char* what;
     std::string urlName;
@@ -237,7 +239,7 @@ TEST_F(HostRun, CommitValidatesEveryRowAndStopsAtTheFirstFailure) {
   }
 }
 
-TEST_F(HostRun, AFailedCommitKeepsTheRowsBeforeItAndTheNextWritesAll) {
+TEST_F(SettingsDialog, AFailedCommitKeepsTheRowsBeforeItAndTheNextWritesAll) {
   AddSite("a.xml", Site("A", Param("one", "一") + Param("two", "二") + Param("three", "三") + Param("four", "四") +
                                  Param("five", "五")));
   std::string fillAllButThree = "select 0\ntype 1\nselect 1\ntype 2\nselect 3\ntype 4\nselect 4\ntype 5\n";
@@ -250,7 +252,7 @@ TEST_F(HostRun, AFailedCommitKeepsTheRowsBeforeItAndTheNextWritesAll) {
                               {"one", "1"}, {"two", "2"}, {"three", "3"}, {"four", "4"}, {"five", "5"}}));
 }
 
-TEST_F(HostRun, OkRemembersEveryRowsTextAndCancelNothing) {
+TEST_F(SettingsDialog, OkRemembersEveryRowsTextAndCancelNothing) {
   AddSite("a.xml", Site("A", Param("url", "URL") + Param("kind", "種類", "type=\"radio\" select=\"個人:p,法人:c\"")));
   AddSite("b.xml", Site("B", Param("Kind", "種類2") + Param("note", "メモ")));
   std::string fill =
@@ -273,7 +275,7 @@ TEST_F(HostRun, OkRemembersEveryRowsTextAndCancelNothing) {
                                       {"メモ", "\"<&>'\\\\", "selected"}}));
 }
 
-TEST_F(HostRun, ATwoChoiceRowNeverClickedFailsOkAsAnEmptyTextRowDoes) {
+TEST_F(SettingsDialog, ATwoChoiceRowNeverClickedFailsOkAsAnEmptyTextRowDoes) {
   struct Case {
     const char* what;
     std::string script;
@@ -300,7 +302,7 @@ TEST_F(HostRun, ATwoChoiceRowNeverClickedFailsOkAsAnEmptyTextRowDoes) {
 
 // With no row to send, OK is disabled: neither a click nor Enter reaches it,
 // and the dialog ends only when it is cancelled.
-TEST_F(HostRun, NothingPressesADisabledOk) {
+TEST_F(SettingsDialog, NothingPressesADisabledOk) {
   AddSite("a.xml", Site("A", Param("h", "隠し", "hidden=\"yes\"")));
   for (const char* press : {"click 1\n", "key Enter\n", "key Tab\nkey Enter\n", "key Space\n"}) {
     SCOPED_TRACE(press);
@@ -315,7 +317,7 @@ TEST_F(HostRun, NothingPressesADisabledOk) {
 }
 
 // The dialog has no handler for Help: the command goes on to the host.
-TEST_F(HostRun, HelpGoesOnToTheHostWhichExplainsTheDialog) {
+TEST_F(SettingsDialog, HelpGoesOnToTheHostWhichExplainsTheDialog) {
   AddSite("a.xml", Site("A", Param("url", "URL")));
   ProgramResult run = Run("click 57670\nclick 2\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -327,7 +329,7 @@ TEST_F(HostRun, HelpGoesOnToTheHostWhichExplainsTheDialog) {
   EXPECT_EQ(lines[1], (std::vector<std::string>{"end", "2"}));
 }
 
-TEST_F(HostRun, AScriptErrorCancelsTheRunWithStatus2) {
+TEST_F(SettingsDialog, AScriptErrorCancelsTheRunWithStatus2) {
   AddSite("a.xml", Site("A", Param("url", "URL")));
   ProgramResult run = Run("select 0\ntype https://e.example.org/\nselect 7\nclick 1\n");
   EXPECT_EQ(run.status, 2);

@@ -1,0 +1,28 @@
+# Run by cpack after the packages are built: takes out the maintainer
+# scripts CPack wrote only to call ldconfig, which a package whose
+# libraries are private needs not.
+find_program(DPKG_DEB dpkg-deb REQUIRED)
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT package MATCHES "\\.deb$")
+    continue()
+  endif()
+  set(tree ${package}.tree)
+  file(REMOVE_RECURSE ${tree})
+  execute_process(COMMAND ${DPKG_DEB} --raw-extract ${package} ${tree} COMMAND_ERROR_IS_FATAL ANY)
+  set(dropped FALSE)
+  foreach(script postinst postrm)
+    set(path ${tree}/DEBIAN/${script})
+    if(EXISTS ${path})
+      file(STRINGS ${path} commands REGEX "^[^#]")
+      if(commands MATCHES "ldconfig")
+        file(REMOVE ${path})
+        set(dropped TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(dropped)
+    execute_process(COMMAND ${DPKG_DEB} --root-owner-group --build ${tree} ${package} OUTPUT_QUIET
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  file(REMOVE_RECURSE ${tree})
+endforeach()

@@ -1,0 +1,69 @@
+// The rules of the definition format that both the loader and the
+// catalogue checker apply, so that the checker finds what the loader does.
+#pragma once
+
+#include <string_view>
+
+#include <afx.h>
+#include <standin/lettercase.h>
+
+namespace definition_rules {
+
+// A file of this name is never loaded.
+inline bool isSkippedFileName(const CString& name) { return name.CompareNoCase(L"infoseek.xml") == 0; }
+
+// The attribute's value as the document keeps it, in UTF-8.
+inline bool isHiddenValue(std::string_view value) {
+  return standin::EqualNoCaseUtf8(value, L"yes") || standin::EqualNoCaseUtf8(value, L"true");
+}
+
+inline bool isTwoChoiceType(const CString& type) { return type.CompareNoCase(L"radio") == 0; }
+
+// The scheme a browser reads at the start of an address; empty for a
+// relative address. As browsers do, leading spaces and controls
+// are skipped, and tabs and line breaks anywhere are not counted.
+inline CString schemeOf(const CString& url) {
+  CString scheme;
+  int i = 0;
+  while (i < url.GetLength() && url[i] <= L' ') i++;
+  for (; i < url.GetLength(); i++) {
+    WCHAR ch = url[i];
+    if (ch == L'\t' || ch == L'\r' || ch == L'\n') continue;
+    if (ch == L':') return scheme;
+    bool letter = (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
+    bool later = (ch >= L'0' && ch <= L'9') || ch == L'+' || ch == L'-' || ch == L'.';
+    if (!letter && (scheme.IsEmpty() || !later)) return CString();
+    scheme += ch;
+  }
+  return CString();
+}
+
+// http, https or relative. Any other scheme (javascript:, data:, ...) would
+// run or show what the definition carries when the user clicks the site's
+// button, so such an address is not published.
+inline bool isPublishedAddress(const CString& url) {
+  CString scheme = schemeOf(url);
+  return scheme.IsEmpty() || scheme.CompareNoCase(L"http") == 0 || scheme.CompareNoCase(L"https") == 0;
+}
+
+struct SelectParts {
+  CString label1, value1, label2, value2;
+};
+
+// "label:value,label:value": everything after the second colon is the
+// second value; nothing is trimmed. False when the text gives no two choices.
+inline bool splitSelect(const CString& select, SelectParts& parts) {
+  int firstColon = select.Find(L':');
+  if (firstColon < 0) return false;
+  int comma = select.Find(L',', firstColon + 1);
+  if (comma < 0) return false;
+  int secondColon = select.Find(L':', comma + 1);
+  if (secondColon < 0) return false;
+  parts.label1 = select.Left(firstColon);
+  parts.value1 = select.Mid(firstColon + 1, comma - firstColon - 1);
+  parts.label2 = select.Mid(comma + 1, secondColon - comma - 1);
+  parts.value2 = select.Mid(secondColon + 1);
+  return true;
+}
+
+}  // namespace definition_rules

@@ -1,0 +1,148 @@
+// The nodes of a document: attributes, texts, and where a node may be put.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <Dom.h>
+#include <standin/text.h>
+
+#include "DomTest.h"
+
+namespace {
+
+TEST(DomNodes, AttributesKeepTheirOrderAndAreReplacedInPlace) {
+  Doc doc(L"<HTML><BODY></BODY></HTML>");
+  Element* input = doc->createElement(L"INPUT");
+  input->setAttribute(L"name", L"url");
+  input->setAttribute(L"value", L"1");
+  input->setAttribute(L"type", L"hidden");
+  input->setAttribute(L"value", L"2");
+  doc->getBODYElement(nullptr, true)->appendChild(input);
+  Element* br = doc->createElement(L"BR");
+  doc->getBODYElement(nullptr, true)->appendChild(br);
+  EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
+}
+
+// A node never becomes its own descendant: the tree stays as it was.
+TEST(DomNodes, ANodeIsNotPutBelowItself) {
+  Doc doc(L"<HTML><BODY><DIV><P><B>x</B></P></DIV><I></I></BODY></HTML>");
+  const std::wstring before = doc->getMarkup();
+  Element* body = doc->getBODYElement(nullptr, true);
+  Node* div = body->getFirstChild();
+  Node* p = div->getFirstChild();
+  Node* b = p->getFirstChild();
+  Node* text = b->getFirstChild();
+  Node* i = div->getNextSibling();
+  const struct {
+    Node* parent;
+    Node* child;
+  } refused[] = {{div, div}, {p, div}, {b, div}, {text, text}, {b, body}, {i, i}};
+  for (const auto& r : refused) {
+    EXPECT_EQ(r.parent->appendChild(r.child), nullptr);
+    EXPECT_EQ(r.parent->insertBefore(r.child, r.parent->getFirstChild()), nullptr);
+  }
+  EXPECT_EQ(doc->getMarkup(), before);
+  EXPECT_EQ(i->appendChild(text), text);  // a leaf, moved beside its ancestors
+  EXPECT_EQ(b->appendChild(i), i);
+  EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><DIV><P><B><I>x</I></B></P></DIV></BODY></HTML>\n");
+}
+
+// A wide name is matched against the names kept in UTF-8 by the same rule
+// as a UTF-8 one: ASCII letters without regard to case in HTML, every other
+// letter too, and exactly in XML.
+TEST(DomNodes, AttributesAreFoundByWideNamesAsByTheirUtf8) {
+  const struct {
+    const wchar_t* kind;
+    const char* stored;
+    std::wstring asked;
+    bool found;
+  } cases[] = {
+      {L"HTML", "onload", L"ONLOAD", true},
+      {L"HTML", "onload", L"onloa", false},
+      {L"HTML", "onload", L"onloadx", false},
+      {L"HTML", "onload", L"onlo@d", false},
+      {L"HTML", "café", L"CAFÉ", true},
+      {L"HTML", "café", L"CAFE", false},
+      {L"HTML", "s", L"\x17F", true},
+      {L"HTML", "ſ", L"S", true},
+      {L"HTML", "a", std::wstring(L"a\0", 2), false},
+      {L"HTML", "x", L"\xD800", false},
+      {L"searchregist", "img", L"Img", false},
+      {L"searchregist", "img", L"img", true},
+      {L"searchregist", "名前", L"名前", true},
+      {L"searchregist", "名前", L"名", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " " + standin::EncodeUtf8(c.asked));
+    Doc doc(L"", c.kind);
+    Element* element = doc->createElement(L"P");
+    element->setAttributeUtf8("first", "1");
+    element->setAttributeUtf8(c.stored, "v");
+    EXPECT_EQ(element->hasAttribute(c.asked), c.found);
+    EXPECT_EQ(element->getAttribute(c.asked), c.found ? L"v" : L"");
+    element->setAttribute(c.asked, L"w");
+    std::string names;
+    for (const auto& [name, value] : element->attributes()) names += std::string(name) + "=" + std::string(value) + " ";
+    EXPECT_EQ(names, c.found ? "first=1 " + std::string(c.stored) + "=w "
+                             : "first=1 " + std::string(c.stored) + "=v " + standin::EncodeUtf8(c.asked) + "=w ");
+  }
+}
+
+// An element's attributes and a text's data grow and shrink where they are
+// kept, or move when other nodes were made after them; long ones are kept
+// apart. Each step sets a value of the length given, then checks them all.
+TEST(DomNodes, AttributesAndTextKeepTheirContentWhileTheirRoomChanges) {
+  const struct {
+    size_t length;
+    bool otherNodeFirst;
+  } steps[] = {{1, false},   {40, false}, {0, true},     {3, false},   {20000, false}, {5, true},
+               {9000, true}, {2, false},  {70000, true}, {100, false}, {8190, true}};
+  Doc doc(L"<HTML><BODY></BODY></HTML>");
+  Element* element = doc->createElement(L"P");
+  Text* text = doc->createTextNode(L"");
+  std::wstring expectedText;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    if (steps[i].otherNodeFirst) doc->createElement(L"BR")->setAttribute(L"id", L"x");
+    std::wstring value(steps[i].length, static_cast<wchar_t>(L'a' + i));
+    element->setAttribute(L"v", value);
+    element->setAttribute(L"n" + std::to_wstring(i), value.substr(0, 7));
+    text->appendData(value + L"日");
+    expectedText += value + L"日";
+    EXPECT_EQ(element->getAttribute(L"v"), value);
+    std::string names;
+    for (const auto& [name, ignored] : element->attributes()) names += std::string(name) + " ";
+    std::string expectedNames = "v ";
+    for (size_t k = 0; k <= i; ++k) expectedNames += "n" + std::to_string(k) + " ";
+    EXPECT_EQ(names, expectedNames);
+    EXPECT_EQ(element->getAttribute(L"n0"), std::wstring(1, L'a'));
+    EXPECT_EQ(text->getTextData(), expectedText);
+  }
+  // A value or text given as a view of the node's own is copied before the room moves.
+  for (int i = 0; i < 3; ++i) {
+    element->setAttributeUtf8("w" + std::to_string(i), (*element->attributes().begin()).second);
+    text->appendUtf8(text->dataUtf8());
+  }
+  EXPECT_EQ(element->getAttribute(L"w2"), element->getAttribute(L"v"));
+  EXPECT_EQ(text->getTextData(), expectedText + expectedText + expectedText + expectedText + expectedText +
+                                     expectedText + expectedText + expectedText);
+}
+
+// A document takes only the nodes it made: one of another document would
+// be freed under it.
+TEST(DomNodes, ANodeOfAnotherDocumentIsRefused) {
+  Doc mine(L"<HTML><BODY><P>x</P></BODY></HTML>");
+  Doc other(L"<HTML><BODY></BODY></HTML>");
+  const std::wstring before = mine->getMarkup();
+  Element* body = mine->getBODYElement(nullptr, true);
+  Node* foreign[] = {other->createElement(L"B"), other->createTextNode(L"t"), other->getBODYElement(nullptr, true)};
+  for (Node* node : foreign) {
+    EXPECT_EQ(body->appendChild(node), nullptr);
+    EXPECT_EQ(body->insertBefore(node, body->getFirstChild()), nullptr);
+    EXPECT_EQ(mine->appendChild(node), nullptr);
+  }
+  EXPECT_EQ(mine->getMarkup(), before);
+  EXPECT_EQ(other->getMarkup(), L"<HTML><BODY></BODY></HTML>\n");
+}
+
+}  // namespace
