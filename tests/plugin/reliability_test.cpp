@@ -264,7 +264,8 @@ TEST_F(Reliability, ADefinitionFileOfEntityReferencesPastTheBoundIsPassedOver) {
   ProgramResult run = Run(fillAndOk, {"--verbose"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("entity references expand the document past "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("/templates/data/flood.xml: passed over: no searchregist root\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("/templates/data/flood.xml: passed over: no searchregist root\n"), std::string::npos)
+      << run.err;
   EXPECT_EQ(Forms(ReadFile(folder_ / "out/regist.htm")), (std::vector<std::pair<std::string, int>>{{"前", 3}}));
 }
 
@@ -825,10 +826,11 @@ TEST_F(Reliability, InputsBeyondTheBoundsAreNotHandedToTheParser) {
   ProgramResult run = Run(fillAndOk, {"--verbose"});
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 60.0);
   EXPECT_EQ(run.status, 1);
-  for (const char* said : {"/templates/data/sparse.xml: passed over: larger than 16 MB\n",
-                           "/templates/data/over.xml: passed over: larger than 16 MB\n",
-                           "/templates/data/many-1001.xml: passed over: a start tag holds more than 1000 attributes\n",
-                           "/templates/data/many-200000.xml: passed over: a start tag holds more than 1000 attributes\n"})
+  for (const char* said :
+       {"/templates/data/sparse.xml: passed over: larger than 16 MB\n",
+        "/templates/data/over.xml: passed over: larger than 16 MB\n",
+        "/templates/data/many-1001.xml: passed over: a start tag holds more than 1000 attributes\n",
+        "/templates/data/many-200000.xml: passed over: a start tag holds more than 1000 attributes\n"})
     EXPECT_NE(run.err.find(said), std::string::npos) << said;
   EXPECT_NE(run.err.find("searchreg-host: " + (folder_ / "out/navi.htm").string() +
                          " was not written: it is larger than 64 MB\n"),

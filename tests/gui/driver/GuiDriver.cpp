@@ -366,7 +366,7 @@ class DriverPlugin : public QGenericPlugin {
   Q_OBJECT
   Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "driver.json")
  public:
-  QObject* create(const QString&, const QString& specification) override { return new Driver(specification); }
+  QObject* create(const QString&, const QString& file) override { return new Driver(file); }
 };
 
 }  // namespace
