@@ -7,24 +7,12 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
-const require = createRequire(path.join(process.cwd(), '/'));
-const { chromium } = require('playwright-core');
-const [hostProgram, plugin, corpus] = process.argv.slice(2);
+import { findChromium, launchChromium } from './chromium.mjs';
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  return null;
-}
+const [hostProgram, plugin, corpus] = process.argv.slice(2);
 
 function pagesIn(folder) {
   return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
@@ -83,13 +71,7 @@ if (executablePath === null) {
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'searchreg-pages-'));
 let browser;
 try {
-  browser = await chromium.launch({
-    executablePath,
-    headless: true,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--host-resolver-rules=MAP * ~NOTFOUND'],
-  });
+  browser = await launchChromium(executablePath, 'MAP * ~NOTFOUND');
   const context = await browser.newContext({ javaScriptEnabled: false, locale: 'en-US' });
   const tab = await context.newPage();
   tab.setDefaultTimeout(60000);

@@ -7,24 +7,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
-const require = createRequire(path.join(process.cwd(), '/'));
-const { chromium } = require('playwright-core');
-const [hostProgram, plugin, templates, indexNowCatalogue] = process.argv.slice(2);
+import { findChromium, launchChromium } from './chromium.mjs';
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  return null;
-}
+const [hostProgram, plugin, templates, indexNowCatalogue] = process.argv.slice(2);
 
 // Records each form submission: method, path, the fields in order; answers
 // with a numbered page. The banner is served and not recorded.
@@ -89,14 +77,8 @@ try {
     console.log('SKIPPED: no Chromium on this machine (scripts/install-deps.sh installs Debian\'s chromium)');
     process.exitCode = 77;
   } else {
-    const root = process.getuid?.() === 0;
-    browser = await chromium.launch({
-      executablePath,
-      headless: true,
-      chromiumSandbox: !root,
-      args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync', '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
-    });
+    // The forms go to the loopback server, the one host name left to resolve.
+    browser = await launchChromium(executablePath, 'MAP * ~NOTFOUND, EXCLUDE 127.0.0.1');
     const page = await browser.newPage();
     // A loaded machine can take seconds to load a page: a minute passes before the test gives up.
     page.setDefaultTimeout(60000);
