@@ -83,6 +83,9 @@ void CVlySearchRegist::updateNavigationPage() {
     // The page's own mark or declaration says how its bytes are read.
     CodeConv decoder;
     const wchar_t* text = decoder.Import(bytes.data(), static_cast<int>(bytes.size()));
+    // The bytes go before the text is parsed: a large page is then never
+    // held as its bytes, its text and its tree at once.
+    std::vector<char>().swap(bytes);
     int length = static_cast<int>(wcslen(text));
     if (hasTagOfTooManyAttributes(text, length)) {
       CString reason;
@@ -92,7 +95,6 @@ void CVlySearchRegist::updateNavigationPage() {
     }
     document->createNodes(text, length, NULL, false);
   }
-  std::vector<char>().swap(bytes);
 
   Element* body = document->getBODYElement(NULL, true);
   DomUtBase util(document);

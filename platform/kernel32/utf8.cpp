@@ -1,6 +1,7 @@
 // UTF-8, the encoding of file names and of the host's parser input.
 #include <standin/text.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -177,8 +178,16 @@ bool IsWellFormedUtf8(std::string_view bytes) {
 }
 
 std::wstring DecodeUtf8(std::string_view bytes) {
-  std::wstring text(bytes.size(), L'\0');  // never more characters than bytes
-  text.resize(DecodeUtf8Prefix(bytes, text.data(), text.size()));
+  // Never more characters than bytes; the room is filled a stretch at a
+  // time, so that what a large text does not use is never touched.
+  constexpr size_t stretch = 1 << 16;
+  std::wstring text;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    size_t at = text.size();
+    text.resize(at + std::min(bytes.size(), stretch));
+    text.resize(at + DecodeUtf8Prefix(bytes, text.data() + at, text.size() - at));
+  }
   return text;
 }
 
