@@ -165,7 +165,7 @@ void Put(Bytes& out, std::string_view utf8) {
 // ASCII below '?' is escaped, so UTF-8 is escaped a byte at a time. Readers
 // make a line feed of a carriage return, and XML readers a space of a line
 // end or tab in an attribute value: those are written as references.
-std::string_view EscapeOf(char32_t c, bool attribute, bool xml) {
+constexpr std::string_view EscapeOf(char32_t c, bool attribute, bool xml) {
   switch (c) {
     case U'&': return "&amp;";
     case U'<': return "&lt;";
@@ -181,16 +181,15 @@ std::string_view EscapeOf(char32_t c, bool attribute, bool xml) {
 
 // The characters EscapeOf escapes, a bit each (all are below 64), for each
 // way of asking: text and attribute values, HTML and XML.
-uint64_t EscapedCharacters(bool attribute, bool xml) {
-  static const std::array<uint64_t, 4> sets = [] {
-    std::array<uint64_t, 4> made{};
-    for (int way = 0; way < 4; ++way)
-      for (char32_t c = 0; c < 64; ++c)
-        if (!EscapeOf(c, (way & 1) != 0, (way & 2) != 0).empty()) made[way] |= uint64_t{1} << c;
-    return made;
-  }();
-  return sets[(attribute ? 1 : 0) | (xml ? 2 : 0)];
-}
+constexpr std::array<uint64_t, 4> escapedSets = [] {
+  std::array<uint64_t, 4> made{};
+  for (int way = 0; way < 4; ++way)
+    for (char32_t c = 0; c < 64; ++c)
+      if (!EscapeOf(c, (way & 1) != 0, (way & 2) != 0).empty()) made[way] |= uint64_t{1} << c;
+  return made;
+}();
+
+uint64_t EscapedCharacters(bool attribute, bool xml) { return escapedSets[(attribute ? 1 : 0) | (xml ? 2 : 0)]; }
 
 template <class Char, class Out>
 void Escape(std::basic_string_view<Char> text, bool attribute, bool xml, Out& out) {
