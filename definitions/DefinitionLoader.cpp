@@ -23,14 +23,17 @@
 
 namespace {
 
+// The node as the element its type says it is; NULL when it is none.
+Element* asElement(Node* node) {
+  return node != NULL && node->getNodeType() == Node::ELEMENT_NODE ? static_cast<Element*>(node) : NULL;
+}
+
 // The element's first child when that is text, in UTF-8; false, and text
 // untouched, when it is not.
 bool elementText(Node* element, std::string_view& text) {
   Node* first = element->getFirstChild();
-  if (first == NULL || first->getNodeType() != 3) return false;
-  Text* node = dynamic_cast<Text*>(first);
-  if (node == NULL) return false;
-  text = node->dataUtf8();
+  if (first == NULL || first->getNodeType() != Node::TEXT_NODE) return false;
+  text = static_cast<Text*>(first)->dataUtf8();
   return true;
 }
 
@@ -179,7 +182,7 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
 
 Element* CVlySearchRegist::findRoot(Document* document) {
   for (Node* node = document->getDocumentElement(); node != NULL; node = node->getNextSibling()) {
-    if (isElementNamed(node, L"searchregist")) return dynamic_cast<Element*>(node);
+    if (isElementNamed(node, L"searchregist")) return asElement(node);
   }
   return NULL;
 }
@@ -188,19 +191,16 @@ SEARCHINFO* CVlySearchRegist::readSite(Element* root, const CString& fileName) {
   SiteHolder site(new SEARCHINFO);
   for (Node* child = root->getFirstChild(); child != NULL; child = child->getNextSibling()) {
     if (isElementNamed(child, L"name")) {
-      Element* name = dynamic_cast<Element*>(child);
-      if (name == NULL) continue;
+      Element* name = asElement(child);
       site->bannerUrl = addressOf(name, L"img", fileName);
       site->homeUrl = addressOf(name, L"href", fileName);
       readElementText(name, site->siteName);
     } else if (isElementNamed(child, L"cgiurl")) {
-      Element* cgi = dynamic_cast<Element*>(child);
-      if (cgi == NULL) continue;
+      Element* cgi = asElement(child);
       site->actionUrl = addressOf(cgi, L"href", fileName);
       site->formMethod = fieldTexts.Get(cgi->getAttributeUtf8(L"method"));
     } else if (isElementNamed(child, L"agreement")) {
-      Element* agreement = dynamic_cast<Element*>(child);
-      if (agreement == NULL) continue;
+      Element* agreement = asElement(child);
       site->agreementUrl = addressOf(agreement, L"href", fileName);
       readElementText(agreement, site->agreementText, fieldTexts);
     } else if (isElementNamed(child, L"paramlist")) {
@@ -213,8 +213,7 @@ SEARCHINFO* CVlySearchRegist::readSite(Element* root, const CString& fileName) {
 void CVlySearchRegist::readFields(Node* paramList, SEARCHINFO* site) {
   for (Node* item = paramList->getFirstChild(); item != NULL; item = item->getNextSibling()) {
     if (!isElementNamed(item, L"param")) continue;
-    Element* param = dynamic_cast<Element*>(item);
-    if (param == NULL) continue;
+    Element* param = asElement(item);
     std::unique_ptr<SEARCHFIELD> field(new SEARCHFIELD);
     readElementText(param, field->label, fieldTexts);
     // One pass over the attributes, each name matched as an XML document
@@ -235,17 +234,15 @@ void CVlySearchRegist::readFields(Node* paramList, SEARCHINFO* site) {
       else if (name == "select")
         select = value;
     }
-    parseSelect(fieldTexts.Get(select), field.get());
+    if (!select.empty()) parseSelect(fieldTexts.Get(select), field.get());  // an empty text gives no choices
     site->fields.Add(field.get());
     field.release();  // the site's now
   }
 }
 
 bool CVlySearchRegist::isElementNamed(Node* node, const wchar_t* name) {
-  if (node == NULL || node->getNodeType() != 1) return false;
-  Element* element = dynamic_cast<Element*>(node);
-  if (element == NULL) return CString(node->getNodeName().c_str()).CompareNoCase(name) == 0;
-  return standin::EqualNoCaseUtf8(element->tagNameUtf8(), name);
+  Element* element = asElement(node);
+  return element != NULL && standin::EqualNoCaseUtf8(element->tagNameUtf8(), name);
 }
 
 void CVlySearchRegist::parseSelect(CString select, SEARCHFIELD* field) {

@@ -65,8 +65,14 @@ int countAttributes(std::basic_string_view<Char> text, size_t& i) {
   return count;
 }
 
+// The shortest markup holding a start tag of more attributes than the
+// limit: "<", a name's first character, then each attribute a separator and
+// a character. Shorter markup, as a definition file mostly is, is not read.
+const size_t shortestOfTooMany = 2 + 2 * (maxAttributesPerTag + 1);
+
 template <typename Char>
 bool hasTooMany(std::basic_string_view<Char> markup) {
+  if (markup.size() < shortestOfTooMany) return false;
   for (size_t i = markup.find('<'); i < markup.size(); i = markup.find('<', i)) {
     std::basic_string_view<Char> rest = markup.substr(i);
     if (startsWith(rest, "<!--")) {

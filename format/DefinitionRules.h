@@ -23,19 +23,26 @@ inline bool isTwoChoiceType(const CString& type) { return type.CompareNoCase(L"r
 // relative address. As browsers do, leading spaces and controls
 // are skipped, and tabs and line breaks anywhere are not counted.
 inline CString schemeOf(const CString& url) {
-  CString scheme;
   int i = 0;
   while (i < url.GetLength() && url[i] <= L' ') i++;
+  int start = i;
+  int taken = 0;  // the scheme's characters so far
   for (; i < url.GetLength(); i++) {
     WCHAR ch = url[i];
     if (ch == L'\t' || ch == L'\r' || ch == L'\n') continue;
-    if (ch == L':') return scheme;
+    if (ch == L':') break;
     bool letter = (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
     bool later = (ch >= L'0' && ch <= L'9') || ch == L'+' || ch == L'-' || ch == L'.';
-    if (!letter && (scheme.IsEmpty() || !later)) return CString();
-    scheme += ch;
+    if (!letter && (taken == 0 || !later)) return CString();
+    taken++;
   }
-  return CString();
+  if (i == url.GetLength()) return CString();
+  CString scheme = url.Mid(start, i - start);  // made once, not a character at a time
+  if (scheme.GetLength() == taken) return scheme;
+  CString kept;
+  for (int k = 0; k < scheme.GetLength(); k++)
+    if (scheme[k] != L'\t' && scheme[k] != L'\r' && scheme[k] != L'\n') kept += scheme[k];
+  return kept;
 }
 
 // http, https or relative. Any other scheme (javascript:, data:, ...) would

@@ -88,9 +88,9 @@ class HOST_API Node {
 
   Node* getParentNode() const { return parent_; }
   Node* getFirstChild() const { return firstChild_; }
-  Node* getLastChild() const { return lastChild_; }
+  Node* getLastChild() const { return firstChild_ != nullptr ? firstChild_->previous_ : nullptr; }
   Node* getNextSibling() const { return next_; }
-  Node* getPreviousSibling() const { return previous_; }
+  Node* getPreviousSibling() const { return parent_ != nullptr && parent_->firstChild_ != this ? previous_ : nullptr; }
 
  protected:
   explicit Node(Document* owner) : owner_(owner) {}
@@ -102,8 +102,9 @@ class HOST_API Node {
   Document* owner_;
   Node* parent_ = nullptr;
   Node* firstChild_ = nullptr;
-  Node* lastChild_ = nullptr;
   Node* next_ = nullptr;
+  // The sibling before; the first child's is the last child, so that a
+  // node needs no link of its own to its last child.
   Node* previous_ = nullptr;
 };
 
@@ -123,6 +124,8 @@ class HOST_API Element : public Node {
       Attribute operator*() const;
       Iterator& operator++();
       bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+      // Where the attribute's name is stored in the element's block.
+      const char* position() const { return at_; }
 
      private:
       const char* at_;
@@ -185,10 +188,12 @@ class HOST_API Element : public Node {
   // follows them moved; returns where they start.
   char* Splice(size_t from, size_t to, size_t size);
 
-  // One block in the document's arena: the tag name, then each attribute's
-  // name and value, each text after its length.
+  // The block's first byte until the tag identifier is found.
+  static constexpr unsigned char unknownTagId = 0xff;
+  // One block in the document's arena: the tag identifier once found, the
+  // tag name, then each attribute's name and value, each text after its
+  // length.
   NodeArena::Bytes block_;
-  mutable int tagId_ = -1;
 };
 
 class HOST_API Text : public Node {

@@ -79,8 +79,9 @@ size_t DecodeOne(std::string_view bytes, size_t i, char32_t& c) {
 }
 
 // The three bytes at p as one well-formed sequence, what DecodeOne would
-// make of them; false leaves anything else to DecodeOne.
-bool DecodeThree(const unsigned char* p, char32_t& c) {
+// make of them; false leaves anything else to DecodeOne. Inlined: it is
+// most of the work for Japanese text.
+[[gnu::always_inline]] inline bool DecodeThree(const unsigned char* p, char32_t& c) {
   if ((p[0] & 0xF0) != 0xE0 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
   c = (static_cast<char32_t>(p[0] & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
   return c >= 0x800 && IsScalarValue(c);

@@ -3,8 +3,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <optional>
+#include <string_view>
+
 #include <afx.h>
 #include <standin/text.h>
+
+#include "filemask.h"
 
 namespace {
 
@@ -16,7 +22,7 @@ struct CFileFind::Search {
   DIR* directory = nullptr;
   CString root;        // the pattern up to its last separator, as given
   std::string native;  // the same folder for the file system
-  CString mask;
+  std::optional<FileMask> mask;
   // An entry is looked at (stat) only when its attributes or length are
   // asked for: listing names alone costs no call per file.
   struct Entry {
@@ -39,15 +45,16 @@ struct CFileFind::Search {
   void ReadAhead() {
     hasNext = false;
     while (dirent* entry = readdir(directory)) {
-      CString name = standin::DecodeUtf8(entry->d_name).c_str();
-      // A name that does not come back as the same bytes (not UTF-8, or
+      std::string_view bytes(entry->d_name);
+      std::wstring decoded = standin::DecodeUtf8(bytes);
+      // A name that would not come back as the same bytes (not UTF-8, or
       // holding a '\\', a separator in a Windows path) would open another file.
-      if (standin::NativePath(name) != entry->d_name) {
-        TRACE(L"searchreg: %s: passed over: the name is not UTF-8 or holds a backslash\n", name.GetString());
+      if (!standin::IsWellFormedUtf8(bytes) || bytes.find('\\') != std::string_view::npos) {
+        TRACE(L"searchreg: %s: passed over: the name is not UTF-8 or holds a backslash\n", decoded.c_str());
         continue;
       }
-      if (!AfxMatchesFileMask(name, mask)) continue;
-      next.name = name;
+      if (!mask->Matches(decoded)) continue;
+      next.name = CString(decoded.c_str(), static_cast<int>(decoded.size()));
       next.nativeName = entry->d_name;
       next.described = false;
       hasNext = true;
@@ -87,10 +94,11 @@ BOOL CFileFind::FindFile(LPCTSTR name, DWORD) {
   while (cut > 0 && !IsSeparator(pattern[cut - 1])) --cut;
   auto search = std::make_unique<Search>();
   search->root = pattern.Left(cut);
-  search->mask = pattern.Mid(cut);
+  CString mask = pattern.Mid(cut);
+  search->mask.emplace(std::wstring_view(mask.GetString(), static_cast<size_t>(mask.GetLength())));
   search->native = search->root.IsEmpty() ? "./" : standin::NativePath(search->root);
   search->directory = opendir(search->native.c_str());
-  if (search->directory == nullptr || search->mask.IsEmpty()) {
+  if (search->directory == nullptr || mask.IsEmpty()) {
     SetLastError(search->directory == nullptr ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
     return FALSE;
   }

@@ -4,88 +4,76 @@
 // stops at the name's last dot; a dot before '?', '*' or the end of the mask
 // also matches the end of the name (so "*." matches names without an
 // extension). Letter case is ignored.
+#include "filemask.h"
+
 #include <afx.h>
 #include <standin/lettercase.h>
 
 #include <algorithm>
-#include <string_view>
-#include <vector>
 
-namespace {
-
-enum class Wildcard { literal, star, starToLastDot, optionalChar, dotOrEnd };
-
-struct Token {
-  Wildcard kind;
-  wchar_t ch;
-};
-
-std::vector<Token> Tokens(std::wstring_view mask) {
-  std::vector<Token> tokens;
+FileMask::FileMask(std::wstring_view mask) {
+  if (mask == L"*.*") mask = L"*";
   for (size_t i = 0; i < mask.size(); ++i) {
     wchar_t next = i + 1 < mask.size() ? mask[i + 1] : L'\0';
     switch (mask[i]) {
-      case L'?': tokens.push_back({Wildcard::optionalChar, 0}); break;
-      case L'*': tokens.push_back({next == L'.' ? Wildcard::starToLastDot : Wildcard::star, 0}); break;
+      case L'?': tokens_.push_back({Wildcard::optionalChar, 0}); break;
+      case L'*': tokens_.push_back({next == L'.' ? Wildcard::starToLastDot : Wildcard::star, 0}); break;
       case L'.':
-        tokens.push_back({next == L'?' || next == L'*' || next == 0 ? Wildcard::dotOrEnd : Wildcard::literal, L'.'});
+        tokens_.push_back({next == L'?' || next == L'*' || next == 0 ? Wildcard::dotOrEnd : Wildcard::literal, L'.'});
         break;
-      default: tokens.push_back({Wildcard::literal, mask[i]}); break;
+      default: tokens_.push_back({Wildcard::literal, standin::UpperCase(mask[i])}); break;
     }
   }
-  return tokens;
+  states_.resize(tokens_.size() + 1);
+  next_.resize(tokens_.size() + 1);
 }
 
 // Adds the tokens that can match nothing at position `at` of the name.
-void AddEmptyMatches(const std::vector<Token>& tokens, std::wstring_view name, size_t at, std::vector<char>& states) {
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (!states[k]) continue;
-    Wildcard kind = tokens[k].kind;
-    bool atDotOrEnd = at == name.size() || name[at] == L'.';
+void FileMask::AddEmptyMatches(std::wstring_view name, size_t at) {
+  bool atDotOrEnd = at == name.size() || name[at] == L'.';
+  for (size_t k = 0; k < tokens_.size(); ++k) {
+    if (!states_[k]) continue;
+    Wildcard kind = tokens_[k].kind;
     if (kind == Wildcard::star || kind == Wildcard::starToLastDot || (kind == Wildcard::optionalChar && atDotOrEnd) ||
         (kind == Wildcard::dotOrEnd && at == name.size()))
-      states[k + 1] = true;
+      states_[k + 1] = true;
   }
 }
 
-}  // namespace
-
-bool AfxMatchesFileMask(LPCWSTR name, LPCWSTR mask) {
-  std::wstring_view text(name);
-  std::wstring_view pattern(mask);
-  if (pattern == L"*.*") pattern = L"*";
-  std::vector<Token> tokens = Tokens(pattern);
-  size_t lastDot = text.rfind(L'.');
-  // states[k]: the first `at` characters can be matched by the first k tokens.
-  // Bytes, not bits: a name is matched character by character, row by row.
-  std::vector<char> states(tokens.size() + 1, false);
-  std::vector<char> next(tokens.size() + 1);
-  states[0] = true;
-  for (size_t at = 0; at < text.size(); ++at) {
-    AddEmptyMatches(tokens, text, at, states);
-    std::fill(next.begin(), next.end(), false);
-    wchar_t ch = text[at];
+bool FileMask::Matches(std::wstring_view name) {
+  size_t lastDot = name.rfind(L'.');
+  std::fill(states_.begin(), states_.end(), false);
+  states_[0] = true;
+  for (size_t at = 0; at < name.size(); ++at) {
+    AddEmptyMatches(name, at);
+    std::fill(next_.begin(), next_.end(), false);
+    wchar_t ch = name[at];
+    wchar_t upper = standin::UpperCase(ch);
     bool beforeLastDot = lastDot == std::wstring_view::npos || at < lastDot;
-    for (size_t k = 0; k < tokens.size(); ++k) {
-      if (!states[k]) continue;
-      switch (tokens[k].kind) {
+    bool any = false;
+    for (size_t k = 0; k < tokens_.size(); ++k) {
+      if (!states_[k]) continue;
+      switch (tokens_[k].kind) {
         case Wildcard::literal:
-          if (standin::UpperCase(tokens[k].ch) == standin::UpperCase(ch)) next[k + 1] = true;
+          if (tokens_[k].upper == upper) next_[k + 1] = any = true;
           break;
-        case Wildcard::star: next[k] = true; break;
+        case Wildcard::star: next_[k] = any = true; break;
         case Wildcard::starToLastDot:
-          if (beforeLastDot) next[k] = true;
+          if (beforeLastDot) next_[k] = any = true;
           break;
         case Wildcard::optionalChar:
-          if (ch != L'.') next[k + 1] = true;
+          if (ch != L'.') next_[k + 1] = any = true;
           break;
         case Wildcard::dotOrEnd:
-          if (ch == L'.') next[k + 1] = true;
+          if (ch == L'.') next_[k + 1] = any = true;
           break;
       }
     }
-    states.swap(next);
+    states_.swap(next_);
+    if (!any) return false;  // no token can go on
   }
-  AddEmptyMatches(tokens, text, text.size(), states);
-  return states[tokens.size()];
+  AddEmptyMatches(name, name.size());
+  return states_[tokens_.size()];
 }
+
+bool AfxMatchesFileMask(LPCWSTR name, LPCWSTR mask) { return FileMask(mask).Matches(name); }

@@ -7,6 +7,7 @@
 #include <standin/text.h>
 
 #include "HostSettings.h"
+#include "MarkupLimits.h"
 #include "TempFolder.h"
 #include "TurkishLocale.h"
 #include "VlySearchRegist.h"
@@ -309,6 +310,29 @@ TEST(ParseSelect, EveryShapeOfTheText) {
   kept.choice.label1 = L"old";
   catalogue.parseSelect(L"A:1,B", &kept);  // a half-parsed text stores nothing
   EXPECT_EQ(kept.choice.label1, CString(L"old"));
+}
+
+// The shortest start tags of as many attributes as allowed and of one more,
+// each attribute one separator and one character: "<p a a ... a>".
+TEST(MarkupLimits, TheShortestTagOfTooManyAttributesIsFound) {
+  struct Case {
+    const char* separator;
+    int attributes;
+    bool tooMany;
+  };
+  const Case cases[] = {{" ", maxAttributesPerTag, false},
+                        {" ", maxAttributesPerTag + 1, true},
+                        {"/", maxAttributesPerTag + 1, true},
+                        {"\n", maxAttributesPerTag + 1, true}};
+  for (const Case& c : cases) {
+    std::string tag = "<p";
+    for (int i = 0; i < c.attributes; ++i) tag += std::string(c.separator) + "a";
+    for (const std::string& markup : {tag, tag + ">"}) {
+      std::wstring wide = standin::DecodeUtf8(markup);
+      EXPECT_EQ(hasTagOfTooManyAttributes(markup), c.tooMany) << c.attributes << " " << markup.size();
+      EXPECT_EQ(hasTagOfTooManyAttributes(wide.c_str(), static_cast<int>(wide.size())), c.tooMany) << c.attributes;
+    }
+  }
 }
 
 TEST(IsElementNamed, OnlyElementsWithTheNameInAnyCase) {

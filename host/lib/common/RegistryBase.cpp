@@ -41,6 +41,30 @@ class Statement {
 
 std::string Utf8(LPCTSTR text) { return standin::EncodeUtf8(text == nullptr ? L"" : text); }
 
+// The key's values in one IMMEDIATE transaction; false, with the error,
+// when they are not stored.
+bool StoreValues(sqlite3* db, const std::string& key, const std::vector<std::pair<std::string, std::string>>& values,
+                 std::string& error) {
+  bool stored = host::BeginStoring(db);
+  if (stored) {
+    // Parsed once for every value: parsing took longer than storing one.
+    Statement upsert(db,
+                     "INSERT INTO registry(key, name, value) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value");
+    stored = upsert.Bind(1, key);
+    for (size_t i = 0; stored && i < values.size(); ++i) {
+      stored = upsert.Bind(2, values[i].first) && upsert.Bind(3, values[i].second) && upsert.Step() == SQLITE_DONE;
+      if (stored) upsert.Reset();  // after a failure, sqlite3_errmsg says why
+    }
+  }
+  stored = stored && host::ExecWaiting(db, "COMMIT") == SQLITE_OK;
+  if (!stored) {
+    error = "cannot store into the registry " + host::RegistryFile() + ": " + sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return stored;
+}
+
 }  // namespace
 
 CRegistryBase::CRegistryBase(LPCTSTR keyPath, HKEY root, int writeAccess, int, int)
@@ -79,26 +103,13 @@ void CRegistryBase::SetValueString(LPCTSTR name, LPCTSTR value) {
 std::string CRegistryBase::Store() {
   host::ForgetValueReader();
   std::string error;
-  sqlite3* db = host::OpenStoreToWrite(error);
-  if (db == nullptr) return error;
-  bool stored = host::BeginStoring(db);
-  if (stored) {
-    // Parsed once for every value: parsing took longer than storing one.
-    Statement upsert(db,
-                     "INSERT INTO registry(key, name, value) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value");
-    stored = upsert.Bind(1, key_);
-    for (size_t i = 0; stored && i < pending_.size(); ++i) {
-      stored = upsert.Bind(2, pending_[i].first) && upsert.Bind(3, pending_[i].second) && upsert.Step() == SQLITE_DONE;
-      if (stored) upsert.Reset();  // after a failure, sqlite3_errmsg says why
-    }
+  // A store still to be made is made beside its place first; when another
+  // run has made it meanwhile, the values go into that one.
+  for (bool madeBeside : {true, false}) {
+    host::StoreWriter writer;
+    if (!writer.Open(madeBeside, error) || !StoreValues(writer.Connection(), key_, pending_, error)) return error;
+    if (writer.Close(error) || !error.empty()) return error;
   }
-  stored = stored && host::ExecWaiting(db, "COMMIT") == SQLITE_OK;
-  if (!stored) {
-    error = "cannot store into the registry " + host::RegistryFile() + ": " + sqlite3_errmsg(db);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  sqlite3_close_v2(db);
   return error;
 }
 

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <unordered_map>
 
 #include <standin/lettercase.h>
+#include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
 #include "HostSettings.h"
@@ -101,7 +103,7 @@ std::string Reason(sqlite3* db) { return db == nullptr ? "out of memory" : sqlit
 // The connection, or nullptr with the reason. Its NOCASE is the case rule
 // (SQLite's own folds ASCII only); the schema keeps the name NOCASE so that
 // any SQLite still opens the file.
-sqlite3* Open(const std::string& file, int flags, std::string& reason) {
+sqlite3* Connect(const std::string& file, int flags, std::string& reason) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK &&
       sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNames) == SQLITE_OK) {
@@ -217,7 +219,7 @@ Reader* CurrentReader() {
   if (reader.db != nullptr && (reader.file != file || !StillThere(reader.db))) reader.Close();
   if (reader.db == nullptr) {
     std::string unreadable;
-    reader.db = Open(file, SQLITE_OPEN_READONLY, unreadable);
+    reader.db = Connect(file, SQLITE_OPEN_READONLY, unreadable);
     if (reader.db == nullptr || sqlite3_prepare_v3(reader.db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
                                                    &reader.version, nullptr) != SQLITE_OK) {
       reader.Close();
@@ -257,19 +259,68 @@ bool ReadValue(const std::string& key, const std::string& name, std::string& val
 
 void ForgetValueReader() { KeptReader().Close(); }
 
-sqlite3* OpenStoreToWrite(std::string& error) {
-  std::string file = RegistryFile();
-  error = RegistryFileRefusal(file);
-  if (!error.empty() || !CreateFolder(std::filesystem::path(file).parent_path(), error) || !CreateFile(file, error))
-    return nullptr;
+StoreWriter::~StoreWriter() {
+  sqlite3_close_v2(db_);
+  if (besideFd_ >= 0) close(besideFd_);
+  // SQLite removes the journal files it made when it closes; after a
+  // failure it can leave them.
+  if (!beside_.empty())
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) unlink((beside_ + suffix).c_str());
+}
+
+bool StoreWriter::Open(bool madeBeside, std::string& error) {
+  file_ = RegistryFile();
+  error = RegistryFileRefusal(file_);
+  if (!error.empty() || !CreateFolder(std::filesystem::path(file_).parent_path(), error)) return false;
+  struct stat there;
+  if (madeBeside && lstat(file_.c_str(), &there) != 0 && errno == ENOENT) {
+    besideFd_ = standin::CreateTemporaryBeside(file_, beside_);  // 0600, as CreateFile makes it
+    if (besideFd_ < 0) {
+      error = "cannot create the registry " + file_ + ": " + std::strerror(errno);
+      beside_.clear();
+      return false;
+    }
+  } else if (!CreateFile(file_, error)) {
+    return false;
+  }
   std::string reason;
-  sqlite3* db = Open(file, SQLITE_OPEN_READWRITE, reason);
-  if (db != nullptr && ExecWaiting(db, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
-      ExecWaiting(db, createTable) == SQLITE_OK)
-    return db;
-  error = "cannot open the registry " + file + " for writing: " + (db == nullptr ? reason : Reason(db));
-  sqlite3_close_v2(db);
-  return nullptr;
+  db_ = Connect(beside_.empty() ? file_ : beside_, SQLITE_OPEN_READWRITE, reason);
+  // No one else knows of a store made beside: what it holds is synced once, as it takes its place.
+  bool unsynced = beside_.empty() || (db_ != nullptr && ExecWaiting(db_, "PRAGMA synchronous=OFF") == SQLITE_OK);
+  if (db_ != nullptr && unsynced && ExecWaiting(db_, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
+      ExecWaiting(db_, createTable) == SQLITE_OK)
+    return true;
+  error = "cannot open the registry " + file_ + " for writing: " + (db_ == nullptr ? reason : Reason(db_));
+  return false;
+}
+
+bool StoreWriter::Close(std::string& error) {
+  sqlite3* db = std::exchange(db_, nullptr);
+  if (beside_.empty()) {
+    sqlite3_close_v2(db);
+    return true;
+  }
+  // Closing checkpoints the store into its file; then its bytes are synced
+  // before its name is given, and the name before the run goes on.
+  if (sqlite3_close(db) != SQLITE_OK) {
+    error = "cannot store into the registry " + file_ + ": " + Reason(db);
+    sqlite3_close_v2(db);
+    return false;
+  }
+  if (fsync(besideFd_) != 0) {
+    error = "cannot store into the registry " + file_ + ": " + std::strerror(errno);
+    return false;
+  }
+  // A link, unlike a rename, never replaces a store another run has made meanwhile.
+  if (link(beside_.c_str(), file_.c_str()) != 0) return false;
+  unlink(beside_.c_str());
+  beside_.clear();
+  std::filesystem::path folder = std::filesystem::path(file_).parent_path();
+  int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0 || fsync(folderFd) != 0)
+    error = "cannot store into the registry " + file_ + ": " + std::strerror(errno);
+  if (folderFd >= 0) close(folderFd);
+  return true;
 }
 
 // PRAGMA journal_mode=WAL answers busy without calling the busy handler while

@@ -26,10 +26,37 @@ bool ReadValue(const std::string& key, const std::string& name, std::string& val
 // and its close checkpoints the store, as a run without reads leaves it.
 void ForgetValueReader();
 
-// Opens the store to write, in WAL mode and with its table, creating its
-// folder (0700) and file (0600) when missing: they hold the user's details.
-// nullptr, with the error, when it cannot.
-sqlite3* OpenStoreToWrite(std::string& error);
+// A connection to write the store through. A store still to be made is
+// made in a new file beside its place, without syncs, and takes its place
+// once its values are committed: the file synced, linked to the store's
+// name, and the folder synced. Nothing is at the name until the store is
+// whole, so the rollback journal and the write-ahead log SQLite would sync
+// ten times while making it in place would protect nothing.
+class StoreWriter {
+ public:
+  StoreWriter() = default;
+  StoreWriter(const StoreWriter&) = delete;
+  StoreWriter& operator=(const StoreWriter&) = delete;
+  ~StoreWriter();
+
+  // Opens the store to write, in WAL mode and with its table, creating its
+  // folder (0700) and file (0600) when missing: they hold the user's
+  // details; a missing store is made beside its place when madeBeside.
+  // False, with the error, when it cannot.
+  bool Open(bool madeBeside, std::string& error);
+  sqlite3* Connection() const { return db_; }
+  // Closes the connection once the values are committed; a store made
+  // beside takes its place. False, with no error, when it cannot because
+  // another run has made the store meanwhile (or the file system links no
+  // files): the values are then to be written into the store at its place.
+  bool Close(std::string& error);
+
+ private:
+  std::string file_;
+  std::string beside_;  // the new store's file until it takes its place
+  int besideFd_ = -1;
+  sqlite3* db_ = nullptr;
+};
 
 // Runs sql, retrying while another process holds the store, within the
 // run's wait.

@@ -36,8 +36,9 @@ static_assert(IdOf(L"TABLE") == TAG_TABLE && IdOf(L"TBODY") == TAG_TBODY);
 }  // namespace
 
 int Element::tagId() const {
-  if (tagId_ < 0) tagId_ = HtmlTagIdOf(getNodeName());
-  return tagId_;
+  auto& found = reinterpret_cast<unsigned char&>(block_.data[0]);
+  if (found == unknownTagId) found = static_cast<unsigned char>(HtmlTagIdOf(getNodeName()));
+  return found;
 }
 
 int HtmlTagIdOf(const std::wstring& tagName) {

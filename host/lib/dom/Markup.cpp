@@ -20,10 +20,11 @@
 namespace {
 
 // Whether an HTML name (IsHtmlName) is that upper-case name. It is ASCII,
-// whose letters fold one by one, each to one.
+// whose letters fold one by one, each to one, as the case rule folds them.
 bool IsNamed(std::string_view htmlName, std::string_view upperName) {
-  return std::equal(htmlName.begin(), htmlName.end(), upperName.begin(), upperName.end(),
-                    [](char c, char upper) { return standin::UpperCase(static_cast<wchar_t>(c)) == upper; });
+  return std::equal(htmlName.begin(), htmlName.end(), upperName.begin(), upperName.end(), [](char c, char upper) {
+    return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == upper;
+  });
 }
 
 bool IsVoidElement(std::string_view htmlName) {
@@ -160,34 +161,45 @@ void Put(Bytes& out, std::string_view utf8) {
   out.append(utf8);
 }
 
-// What a character is written as, null when as itself. Only ASCII is
-// escaped, so UTF-8 is escaped a byte at a time. Readers make a line feed
-// of a carriage return, and XML readers a space of a line end or tab in an
-// attribute value: those are written as references.
-const wchar_t* EscapeOf(wchar_t c, bool attribute, bool xml) {
-  if (c > L'>') return nullptr;  // most text, and every character escaped is below
+// What a character is written as, in UTF-8, empty when as itself. Only
+// ASCII below '?' is escaped, so UTF-8 is escaped a byte at a time. Readers
+// make a line feed of a carriage return, and XML readers a space of a line
+// end or tab in an attribute value: those are written as references.
+constexpr std::string_view EscapeOf(char32_t c, bool attribute, bool xml) {
   switch (c) {
-    case L'&': return L"&amp;";
-    case L'<': return L"&lt;";
-    case L'>': return L"&gt;";
-    case L'"': return attribute ? L"&quot;" : nullptr;
-    case L'\0': return L"\xFFFD";  // the encoder's output ends at a zero
-    case L'\r': return L"&#xD;";
-    case L'\n': return xml && attribute ? L"&#xA;" : nullptr;
-    case L'\t': return xml && attribute ? L"&#x9;" : nullptr;
-    default: return nullptr;
+    case U'&': return "&amp;";
+    case U'<': return "&lt;";
+    case U'>': return "&gt;";
+    case U'"': return attribute ? "&quot;" : "";
+    case U'\0': return "\xEF\xBF\xBD";  // U+FFFD: the encoder's output ends at a zero
+    case U'\r': return "&#xD;";
+    case U'\n': return xml && attribute ? "&#xA;" : "";
+    case U'\t': return xml && attribute ? "&#x9;" : "";
+    default: return "";
   }
 }
 
+// The characters EscapeOf escapes, a bit each (all are below 64), for each
+// way of asking: text and attribute values, HTML and XML.
+constexpr std::array<uint64_t, 4> escapedSets = [] {
+  std::array<uint64_t, 4> made{};
+  for (int way = 0; way < 4; ++way)
+    for (char32_t c = 0; c < 64; ++c)
+      if (!EscapeOf(c, (way & 1) != 0, (way & 2) != 0).empty()) made[way] |= uint64_t{1} << c;
+  return made;
+}();
+
+uint64_t EscapedCharacters(bool attribute, bool xml) { return escapedSets[(attribute ? 1 : 0) | (xml ? 2 : 0)]; }
+
 template <class Char, class Out>
 void Escape(std::basic_string_view<Char> text, bool attribute, bool xml, Out& out) {
+  uint64_t escaped = EscapedCharacters(attribute, xml);
   size_t plain = 0;  // where the run of characters written as they are starts
   for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t* escape =
-        EscapeOf(static_cast<wchar_t>(static_cast<std::make_unsigned_t<Char>>(text[i])), attribute, xml);
-    if (escape == nullptr) continue;
+    auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(text[i]));
+    if (c >= 64 || ((escaped >> c) & 1) == 0) continue;
     Put(out, text.substr(plain, i - plain));
-    Put(out, std::wstring_view(escape));
+    Put(out, EscapeOf(c, attribute, xml));
     plain = i + 1;
   }
   Put(out, text.substr(plain));

@@ -15,8 +15,17 @@ NodeArena& Node::arena() const { return owner_->arena_; }
 
 void Node::Detach() {
   if (parent_ == nullptr) return;
-  (previous_ != nullptr ? previous_->next_ : parent_->firstChild_) = next_;
-  (next_ != nullptr ? next_->previous_ : parent_->lastChild_) = previous_;
+  Node* first = parent_->firstChild_;
+  if (this == first)
+    parent_->firstChild_ = next_;
+  else
+    previous_->next_ = next_;
+  // The node after takes this one's previous; without one, the last child
+  // is now the one before this, which the first child points to.
+  if (next_ != nullptr)
+    next_->previous_ = previous_;
+  else if (this != first)
+    first->previous_ = previous_;
   parent_ = next_ = previous_ = nullptr;
 }
 
@@ -32,12 +41,18 @@ Node* Node::insertBefore(Node* child, Node* before) {
   if (child->firstChild_ != nullptr)
     for (Node* ancestor = parent_; ancestor != nullptr; ancestor = ancestor->parent_)
       if (ancestor == child) return nullptr;
-  child->Detach();
+  if (child->parent_ != nullptr) child->Detach();
   child->parent_ = this;
   child->next_ = before;
-  child->previous_ = before != nullptr ? before->previous_ : lastChild_;
-  (child->previous_ != nullptr ? child->previous_->next_ : firstChild_) = child;
-  (before != nullptr ? before->previous_ : lastChild_) = child;
+  if (firstChild_ == nullptr) {
+    firstChild_ = child->previous_ = child;
+    return child;
+  }
+  // Before the first child, or at the end, child's previous is the last child.
+  Node* last = firstChild_->previous_;
+  child->previous_ = before != nullptr ? before->previous_ : last;
+  (before == firstChild_ ? firstChild_ : child->previous_->next_) = child;
+  (before != nullptr ? before : firstChild_)->previous_ = child;
   return child;
 }
 
@@ -59,6 +74,9 @@ std::string_view TextAt(const char* at) { return {at + sizeof(uint32_t), LengthA
 
 size_t StoredSize(std::string_view text) { return sizeof(uint32_t) + text.size(); }
 
+// Where the stored text at ends.
+const char* After(const char* at) { return at + sizeof(uint32_t) + LengthAt(at); }
+
 char* Store(char* out, std::string_view text) {
   auto length = static_cast<uint32_t>(text.size());
   std::memcpy(out, &length, sizeof length);
@@ -68,26 +86,22 @@ char* Store(char* out, std::string_view text) {
 
 }  // namespace
 
-Element::Attribute Element::Attributes::Iterator::operator*() const {
-  std::string_view name = TextAt(at_);
-  return {name, TextAt(at_ + StoredSize(name))};
-}
+Element::Attribute Element::Attributes::Iterator::operator*() const { return {TextAt(at_), TextAt(After(at_))}; }
 
 Element::Attributes::Iterator& Element::Attributes::Iterator::operator++() {
-  const char* value = at_ + StoredSize(TextAt(at_));
-  at_ = value + StoredSize(TextAt(value));
+  at_ = After(After(at_));
   return *this;
 }
 
 Element::Element(Document* owner, std::string_view utf8TagName) : Node(owner) {
-  Store(Splice(0, 0, StoredSize(utf8TagName)), utf8TagName);
+  char* out = Splice(0, 0, 1 + StoredSize(utf8TagName));
+  *out = static_cast<char>(unknownTagId);
+  Store(out + 1, utf8TagName);
 }
 
-std::string_view Element::tagNameUtf8() const { return TextAt(block_.data); }
+std::string_view Element::tagNameUtf8() const { return TextAt(block_.data + 1); }
 
-Element::Attributes Element::attributes() const {
-  return {block_.data + StoredSize(tagNameUtf8()), block_.data + block_.size};
-}
+Element::Attributes Element::attributes() const { return {After(block_.data + 1), block_.data + block_.size}; }
 
 std::wstring Element::getNodeName() const { return standin::DecodeUtf8(tagNameUtf8()); }
 
@@ -160,8 +174,9 @@ template <class Name>
 const char* Element::Find(Name name) const {
   bool html = IsHtml();
   Attributes all = attributes();
-  for (auto at = all.begin(); at != all.end(); ++at)
-    if (SameName(html, (*at).first, name)) return (*at).first.data() - sizeof(uint32_t);
+  const char* end = all.end().position();
+  for (const char* at = all.begin().position(); at != end; at = After(After(at)))
+    if (SameName(html, TextAt(at), name)) return at;
   return nullptr;
 }
 
@@ -175,9 +190,9 @@ char* Element::Splice(size_t from, size_t to, size_t size) {
 
 // Set again, the attribute keeps its place and the name it was first given.
 void Element::SetValueAt(const char* at, std::string_view value) {
-  const char* old = at + StoredSize(TextAt(at));
+  const char* old = After(at);
   size_t from = static_cast<size_t>(old - block_.data);
-  Store(Splice(from, from + StoredSize(TextAt(old)), StoredSize(value)), value);
+  Store(Splice(from, static_cast<size_t>(After(old) - block_.data), StoredSize(value)), value);
 }
 
 void Element::Append(std::string_view name, std::string_view value) {
@@ -225,7 +240,7 @@ std::string_view Element::getAttributeUtf8(const wchar_t* name) const {
 
 std::string_view Element::ValueUtf8(std::wstring_view name) const {
   const char* at = Find(name);
-  return at == nullptr ? std::string_view() : TextAt(at + StoredSize(TextAt(at)));
+  return at == nullptr ? std::string_view() : TextAt(After(at));
 }
 
 bool Element::hasAttribute(const std::wstring& name) const { return Find(std::wstring_view(name)) != nullptr; }

@@ -92,8 +92,7 @@ void NodeArena::Reserve(Bytes& bytes, size_t size) {
     ReserveLarge(bytes, capacity);
     return;
   }
-  // Aligned for wide characters, so that Keep can carve its texts alike.
-  char* moved = Carve(capacity, alignof(wchar_t));
+  char* moved = Carve(capacity, 1);
   if (bytes.size != 0) std::memcpy(moved, bytes.data, bytes.size);
   bytes.data = moved;
   bytes.capacity = static_cast<uint32_t>(capacity);
@@ -122,10 +121,13 @@ void NodeArena::ReserveLarge(Bytes& bytes, size_t capacity) {
 
 std::wstring_view NodeArena::Keep(std::wstring_view text) {
   if (text.empty()) return {};
+  size_t size = text.size() * sizeof(wchar_t);
   Bytes bytes;
-  Reserve(bytes, text.size() * sizeof(wchar_t));
-  // Reserve always gives a text that is not empty its bytes.
-  // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
-  std::memcpy(bytes.data, text.data(), text.size() * sizeof(wchar_t));
+  // A large block is an allocation of its own, aligned for anything.
+  if (size >= largeBlock)
+    Reserve(bytes, size);
+  else
+    bytes.data = Carve(size, alignof(wchar_t));
+  std::memcpy(bytes.data, text.data(), size);
   return {reinterpret_cast<const wchar_t*>(bytes.data), text.size()};
 }

@@ -99,8 +99,9 @@ std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
 
 // Text that follows text joins it, as a parse of the markup would give.
 void AppendText(Document& document, Node& parent, std::string_view text) {
-  if (auto* last = dynamic_cast<Text*>(parent.getLastChild())) {
-    last->appendUtf8(text);
+  Node* last = parent.getLastChild();
+  if (last != nullptr && last->getNodeType() == Node::TEXT_NODE) {
+    static_cast<Text*>(last)->appendUtf8(text);
     return;
   }
   parent.appendChild(document.createTextNodeUtf8(text));

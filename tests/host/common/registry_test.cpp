@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +308,44 @@ TEST_F(Registry, TheStoreKeepsAWriteAheadLog) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
   sqlite3_finalize(mode);
   sqlite3_close(db);
+}
+
+// A new store is made beside its place and takes it once its values are
+// in: it appears whole or not at all, and what it was made in is gone.
+TEST_F(Registry, ANewStoreAppearsWholeAndLeavesNothingBeside) {
+  auto filesBeside = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file_.parent_path()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  };
+  Write(L"url", L"first");
+  EXPECT_EQ(filesBeside(), std::vector<std::string>{"registry.sqlite3"});
+  EXPECT_EQ(Read(L"url"), CString(L"first"));
+
+  std::mt19937 random(5);
+  int whole = 0;
+  for (int round = 0; round < 30; ++round) {
+    std::filesystem::remove_all(folder_ / "config");
+    pid_t child = fork();
+    if (child == 0) {
+      {
+        CRegistryBase writer(key, HKEY_CURRENT_USER, 1, 1, 0);
+        for (const wchar_t* name : {L"url", L"comment", L"title"}) writer.SetValueString(name, L"kept");
+      }  // its close stores
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(random() % 4000));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    CString url = Read(L"url");
+    if (url == L"kept") ++whole;
+    for (const wchar_t* name : {L"comment", L"title"}) EXPECT_EQ(Read(name), url) << "round " << round;
+    if (std::filesystem::exists(file_)) {
+      EXPECT_EQ(url, CString(L"kept")) << "round " << round;
+    }
+  }
+  EXPECT_GT(whole, 0);  // some runs got as far as storing
 }
 
 TEST_F(Registry, TwoProcessesWritingAtOnceKeepBothValues) {

@@ -128,6 +128,52 @@ TEST(DomNodes, AttributesAndTextKeepTheirContentWhileTheirRoomChanges) {
                                      expectedText + expectedText + expectedText);
 }
 
+// The children read the same forwards and backwards after every way of
+// putting a node in or taking it out, the ends included.
+TEST(DomNodes, ChildrenReadTheSameBothWaysAfterEveryChange) {
+  Doc doc(L"<HTML><BODY></BODY></HTML>");
+  Element* body = doc->getBODYElement(nullptr, true);
+  Node* n[4];
+  for (int i = 0; i < 4; ++i) n[i] = doc->createTextNode(std::wstring(1, static_cast<wchar_t>(L'a' + i)));
+  auto names = [](const Node* parent, bool backwards) {
+    std::wstring seen;
+    for (const Node* node = backwards ? parent->getLastChild() : parent->getFirstChild(); node != nullptr;
+         node = backwards ? node->getPreviousSibling() : node->getNextSibling())
+      seen += static_cast<const Text*>(node)->getTextData();
+    if (backwards) seen = std::wstring(seen.rbegin(), seen.rend());
+    return seen;
+  };
+  enum Step { append, insertBeforeN1, insertBeforeN2, remove };
+  const struct {
+    Step step;
+    int node;
+    std::wstring children;
+  } steps[] = {
+      {append, 0, L"a"},          {remove, 0, L""},    {append, 1, L"b"},
+      {insertBeforeN1, 0, L"ab"}, {append, 2, L"abc"}, {insertBeforeN2, 3, L"abdc"},
+      {remove, 2, L"abd"},        {append, 0, L"bda"}, {insertBeforeN1, 3, L"dba"},
+      {remove, 1, L"da"},         {append, 1, L"dab"}, {insertBeforeN1, 0, L"dab"},
+      {remove, 3, L"ab"},         {remove, 1, L"a"},   {remove, 0, L""},
+  };
+  for (const auto& s : steps) {
+    Node* node = n[s.node];
+    switch (s.step) {
+      case append: EXPECT_EQ(body->appendChild(node), node); break;
+      case insertBeforeN1: EXPECT_EQ(body->insertBefore(node, n[1]), node); break;
+      case insertBeforeN2: EXPECT_EQ(body->insertBefore(node, n[2]), node); break;
+      case remove: EXPECT_EQ(body->removeChild(node), node); break;
+    }
+    EXPECT_EQ(names(body, false), s.children) << "step to " << std::string(s.children.begin(), s.children.end());
+    EXPECT_EQ(names(body, true), s.children) << "step to " << std::string(s.children.begin(), s.children.end());
+    if (s.step == remove) {
+      EXPECT_EQ(node->getParentNode(), nullptr);
+      EXPECT_EQ(node->getNextSibling(), nullptr);
+      EXPECT_EQ(node->getPreviousSibling(), nullptr);
+    }
+  }
+  EXPECT_EQ(body->getLastChild(), nullptr);
+}
+
 // A document takes only the nodes it made: one of another document would
 // be freed under it.
 TEST(DomNodes, ANodeOfAnotherDocumentIsRefused) {
