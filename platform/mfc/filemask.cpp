@@ -13,6 +13,7 @@
 
 FileMask::FileMask(std::wstring_view mask) {
   if (mask == L"*.*") mask = L"*";
+  matchesAll_ = mask == L"*";
   std::wstring_view extension = mask.substr(std::min<size_t>(mask.size(), 2));
   byExtension_ =
       mask.starts_with(L"*.") && !extension.empty() && extension.find_first_of(L"*?.") == std::wstring_view::npos;
@@ -45,6 +46,7 @@ void FileMask::AddEmptyMatches(std::wstring_view name, size_t at) {
 }
 
 bool FileMask::Matches(std::wstring_view name) {
+  if (matchesAll_) return true;
   size_t lastDot = name.rfind(L'.');
   if (byExtension_)
     return lastDot != std::wstring_view::npos && standin::EqualNoCase(name.substr(lastDot + 1), extension_);

@@ -25,6 +25,7 @@ class FileMask {
   // searches give, matches the names whose part after their last dot is
   // that extension: what the tokens would find, without walking them.
   bool byExtension_ = false;
+  bool matchesAll_ = false;  // "*" (or "*.*")
   std::wstring extension_;
   std::vector<Token> tokens_;
   // states_[k]: the name's first characters so far can be matched by the
