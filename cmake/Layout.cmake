@@ -21,8 +21,13 @@ endfunction()
 
 # A shared library only the plug-in and the host program use: kept beside the
 # plug-in in the build tree and when installed, where it finds its peers.
+# It comes with the program proper, which the program's launcher loads with
+# dlopen: its few thread-local variables go in the static TLS block glibc
+# keeps spare for such libraries, read without a call to __tls_get_addr
+# (and GCC 12's LeakSanitizer misreads TLS blocks allocated on demand).
 function(searchreg_private_library target)
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${SEARCHREG_PLUGIN_DIR})
+  target_compile_options(${target} PRIVATE -ftls-model=initial-exec)
   searchreg_run_path(${target} "$ORIGIN")
   install(TARGETS ${target} LIBRARY DESTINATION ${SEARCHREG_PLUGIN_DIR})
 endfunction()

@@ -1,6 +1,6 @@
 # Per-target compiler settings shared by every piece of the project.
 function(searchreg_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>
                                            -Wno-unused-parameter)
   if(SEARCHREG_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

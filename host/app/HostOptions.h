@@ -25,5 +25,3 @@ enum class ParseOutcome { run, help, version, usageError };
 
 // Fills options from argv; on usageError, error says why.
 ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::string& error);
-
-extern const char* const usageText;

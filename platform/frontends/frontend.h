@@ -11,12 +11,13 @@
 namespace standin {
 
 std::unique_ptr<FrontEnd> MakeScriptFrontEnd(std::FILE* input, std::FILE* output);
-std::unique_ptr<FrontEnd> MakeTtyFrontEnd();
 
-// The gui front end lives in a module of its own (Qt), which exports this
-// maker under the name below: a front end, or null with the reason why the
-// windows cannot be shown.
-using MakeGuiFrontEndProc = FrontEnd* (*)(std::string& reason);
+// The tty and gui front ends live in modules of their own (ncursesw, Qt),
+// so that a run loads only the one it shows. Each exports a maker under
+// the name below: a front end, or null with the reason why it cannot show
+// dialogs.
+using MakeFrontEndProc = FrontEnd* (*)(std::string& reason);
+inline constexpr char makeTtyFrontEndName[] = "StandinMakeTtyFrontEnd";
 inline constexpr char makeGuiFrontEndName[] = "StandinMakeGuiFrontEnd";
 
 }  // namespace standin

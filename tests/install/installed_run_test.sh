@@ -14,7 +14,8 @@ fail() {
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/searchreg >/dev/null
 mv "$work/stage/opt/searchreg" "$work/moved"
 prefix=$work/moved
-for file in bin/searchreg-host lib/searchreg/searchreg.so lib/searchreg/libhostsvc.so lib/searchreg/libwinmfc.so \
+for file in bin/searchreg-host lib/searchreg/searchreg-host.so lib/searchreg/searchreg.so lib/searchreg/searchreg-tty.so \
+  lib/searchreg/libhostsvc.so lib/searchreg/libwinmfc.so \
   share/man/man1/searchreg-host.1.gz share/doc/searchreg/README.md share/doc/searchreg/copyright \
   share/doc/searchreg/changelog.gz share/searchreg/searchregist.rng share/searchreg/templates/index.htm \
   share/searchreg/catalogues/indexnow/data/indexnow.xml; do
@@ -28,12 +29,14 @@ LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loaded" "$prefix/bin/searchreg-host" --out
   --registry "$work/registry.sqlite3" --ui script --script "$work/script" --open-with '' > "$work/printed"
 [[ $(cat "$work/printed") == $'end\t1\nopen: '"$work/out/index.htm" ]] || fail "printed: $(cat "$work/printed")"
 
-# The plug-in and both libraries came from the moved tree, nothing from the build.
+# The program, the plug-in and both libraries came from the moved tree,
+# nothing from the build; a scripted run loads no terminal front end.
 sed -n 's/.*calling init: //p' "$work"/loaded.* | xargs realpath > "$work/initialised"
-for object in searchreg.so libhostsvc.so libwinmfc.so; do
+for object in searchreg-host.so searchreg.so libhostsvc.so libwinmfc.so; do
   grep -qx "$(realpath "$prefix")/lib/searchreg/$object" "$work/initialised" || fail "$object was not loaded from $prefix"
 done
 ! grep -q "^$(realpath "$build")/" "$work/initialised" || fail "something was loaded from the build tree"
+! grep -q -e '/searchreg-tty\.so$' -e '/libncursesw\.so' "$work/initialised" || fail "a scripted run loaded the terminal front end"
 
 for file in index.htm regist.gif; do
   cmp -s "$prefix/share/searchreg/templates/$file" "$work/out/$file" || fail "$file is not the sample's"

@@ -21,6 +21,8 @@ cat "$work/files"
 expected=(
   ./usr/bin/searchreg-host
   ./usr/lib/searchreg/searchreg.so
+  ./usr/lib/searchreg/searchreg-host.so
+  ./usr/lib/searchreg/searchreg-tty.so
   ./usr/lib/searchreg/libhostsvc.so
   ./usr/lib/searchreg/libwinmfc.so
   ./usr/share/doc/searchreg/README.md

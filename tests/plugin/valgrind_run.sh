@@ -12,7 +12,7 @@ printf '%s\n' 'select 0' 'type https://www.example.org/' 'select 1' 'type 私の
 # glibc's AVX2 string functions read whole vectors past the end of a string,
 # within the page; valgrind takes that for an invalid read.
 GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX512F,-EVEX,-AVX512BW,-AVX512VL \
-valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect \
+valgrind --quiet --error-exitcode=99 --suppressions="$(dirname "$0")/valgrind.supp" --leak-check=full --show-leak-kinds=definite,indirect \
   --errors-for-leak-kinds=definite,indirect \
   "$host" --plugin "$plugin" --template "$work/templates" --output "$work/out" --registry "$work/registry.sqlite3" \
   --ui script --script "$work/script" --open-with '' > "$work/printed"

@@ -156,13 +156,75 @@ TEST_F(HostProgram, ATemplateFolderThatDoesNotExistIsSaidBeforeTheDialog) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
 }
 
-TEST_F(HostProgram, HelpAndVersion) {
-  ProgramResult help = Run({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--template DIR"), std::string::npos);
-  ProgramResult version = Run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("searchreg-host ", 0), 0u);
+// The first --help or --version met before a fault is answered, and the
+// rest not read: wherever it stands, and however it is shortened, the same
+// text, so the launcher's answer to a first one is the program's.
+TEST_F(HostProgram, HelpAndVersionAreAnsweredWhereverTheyStand) {
+  const std::string version = "searchreg-host " SEARCHREG_VERSION "\n";
+  const std::string help = Run({"--help"}).out;
+  EXPECT_NE(help.find("\n  --template DIR "), std::string::npos) << help;
+  const std::pair<std::vector<std::string>, std::string> answered[] = {
+      {{"--help"}, help},
+      {{"--hel"}, help},
+      {{"--url", "x", "--help", "stray"}, help},
+      {{"--help", "--version", "--frobnicate"}, help},
+      {{"--version"}, version},
+      {{"--vers"}, version},
+      {{"--verbose", "--version"}, version},
+      {{"--version", "--help", "--url"}, version},
+  };
+  for (const auto& [args, out] : answered) {
+    ProgramResult run = Run(args);
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_EQ(run.out, out) << args[0];
+    EXPECT_EQ(run.err, "");
+  }
+  // A fault before it is said instead.
+  ProgramResult fault = Run({"--frobnicate", "--version"});
+  EXPECT_EQ(fault.status, 2);
+  EXPECT_EQ(fault.out, "");
+}
+
+// An installation that lacks a module: the executable alone still says what
+// it is, and a run says which piece did not load.
+TEST_F(HostProgram, AMissingModuleIsNamed) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder_ / "bin");
+  fs::create_directories(folder_ / "lib/searchreg");
+  fs::path launcher = folder_ / "bin/searchreg-host";
+  fs::copy_file(HOST_PROGRAM, launcher);
+  for (const char* answered : {"--help", "--version"}) {
+    ProgramResult run = RunProgram({launcher.string(), answered});
+    EXPECT_EQ(run.status, 0) << answered << ": " << run.err;
+    EXPECT_EQ(run.out, Run({answered}).out);
+  }
+
+  std::string module = (folder_ / "bin/../lib/searchreg/searchreg-host.so").string();
+  ProgramResult missing = RunProgram({launcher.string(), "--url", "https://www.example.org/"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "searchreg-host: cannot load the host program: " + module +
+                             ": cannot open shared object file: No such file or directory\n");
+
+  // A module of another kind where the program should be: the plug-in, with the libraries it needs.
+  fs::path built = fs::path(PLUGIN_PATH).parent_path();
+  for (const char* library : {"libhostsvc.so", "libwinmfc.so"})
+    fs::copy_file(built / library, folder_ / "lib/searchreg" / library);
+  fs::copy_file(PLUGIN_PATH, module);
+  ProgramResult other = RunProgram({launcher.string()});
+  EXPECT_EQ(other.status, 1);
+  EXPECT_EQ(other.err, "searchreg-host: " + module + " does not export SearchregHostMain\n");
+  EXPECT_EQ(other.out, "");
+
+  // The program, but no terminal front end.
+  fs::copy_file(built / "searchreg-host.so", module, fs::copy_options::overwrite_existing);
+  fs::create_directories(folder_ / "tpl");
+  ProgramResult noTerminal =
+      RunProgram({launcher.string(), "--ui", "tty", "--plugin", FAKE_PLUGIN, "--template", (folder_ / "tpl").string(),
+                  "--output", (folder_ / "out").string(), "--registry", (folder_ / "registry.sqlite3").string()});
+  EXPECT_EQ(noTerminal.status, 1);
+  EXPECT_EQ(noTerminal.err, "searchreg-host: cannot load the terminal front end: " +
+                                (fs::path(module).parent_path() / "searchreg-tty.so").string() +
+                                ": cannot open shared object file: No such file or directory\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// searchreg-host: plays the authoring application around the plug-in.
+// The host program proper: plays the authoring application around the
+// plug-in. The searchreg-host launcher loads it for a run.
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -22,9 +23,11 @@
 
 #include "Folders.h"
 #include "HostApp.h"
+#include "HostMain.h"
 #include "HostOptions.h"
 #include "HostSettings.h"
 #include "OptionSite.h"
+#include "Usage.h"
 #include "VerboseOutput.h"
 #include "check/CatalogueCheck.h"
 #include "common/RegistryStore.h"
@@ -222,7 +225,7 @@ int Run(const HostOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int SearchregHostMain(int argc, char** argv) {
   // A run makes and frees a great many small strings. Without fast bins
   // glibc joins freed chunks as they come, not in one long pass each time a
   // large block is freed after many small ones.
@@ -237,7 +240,7 @@ int main(int argc, char** argv) {
   std::string error;
   switch (ParseOptions(argc, argv, options, error)) {
     case ParseOutcome::help: std::fputs(usageText, stdout); return exitRun;
-    case ParseOutcome::version: std::puts("searchreg-host " SEARCHREG_VERSION); return exitRun;
+    case ParseOutcome::version: std::fputs(versionText, stdout); return exitRun;
     case ParseOutcome::usageError:
       std::fprintf(stderr, "searchreg-host: %s\nTry 'searchreg-host --help'.\n", error.c_str());
       return exitUsage;

@@ -1,6 +1,7 @@
-// The terminal front end (ncursesw): lays the dialog out for the screen,
-// lets the controls paint themselves into a canvas, shows that, and turns
-// keys and clicks into the same calls a script's actions make.
+// The terminal front end (ncursesw), a module of its own: lays the dialog
+// out for the screen, lets the controls paint themselves into a canvas,
+// shows that, and turns keys and clicks into the same calls a script's
+// actions make.
 #include <curses.h>
 #include <poll.h>
 #include <termios.h>
@@ -15,9 +16,9 @@
 
 #include <standin/text.h>
 
-#include "../user32/controls.h"
-#include "frontend.h"
-#include "layout.h"
+#include "../../user32/controls.h"
+#include "../frontend.h"
+#include "../layout.h"
 #include "terminal.h"
 #include "ttyinput.h"
 
@@ -292,7 +293,9 @@ class TtyFrontEnd : public FrontEnd {
 };
 
 }  // namespace
-
-std::unique_ptr<FrontEnd> MakeTtyFrontEnd() { return std::make_unique<TtyFrontEnd>(); }
-
 }  // namespace standin
+
+extern "C" __attribute__((visibility("default"))) standin::FrontEnd* StandinMakeTtyFrontEnd(std::string& reason) {
+  reason = standin::TtyRefusal();
+  return reason.empty() ? new standin::TtyFrontEnd : nullptr;
+}

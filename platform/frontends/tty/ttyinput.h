@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "../user32/window.h"
+#include "../../user32/window.h"
 
 namespace standin {
 
