@@ -323,9 +323,7 @@ TEST_F(Registry, ANewStoreAppearsWholeAndLeavesNothingBeside) {
   EXPECT_EQ(filesBeside(), std::vector<std::string>{"registry.sqlite3"});
   EXPECT_EQ(Read(L"url"), CString(L"first"));
 
-  std::mt19937 random(5);
-  int whole = 0;
-  for (int round = 0; round < 30; ++round) {
+  auto firstWriter = [&] {
     std::filesystem::remove_all(folder_ / "config");
     pid_t child = fork();
     if (child == 0) {
@@ -335,7 +333,17 @@ TEST_F(Registry, ANewStoreAppearsWholeAndLeavesNothingBeside) {
       }  // its close stores
       _exit(0);
     }
-    usleep(static_cast<useconds_t>(random() % 4000));
+    return child;
+  };
+  // How long a first write takes here, its fork included: the kills fall within twice that.
+  auto started = std::chrono::steady_clock::now();
+  waitpid(firstWriter(), nullptr, 0);
+  auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  std::mt19937 random(5);
+  int whole = 0;
+  for (int round = 0; round < 30; ++round) {
+    pid_t child = firstWriter();
+    usleep(static_cast<useconds_t>(random() % (2 * span.count() + 1)));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     CString url = Read(L"url");
