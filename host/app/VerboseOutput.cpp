@@ -8,10 +8,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Compiled when first asked for: the two cost 0.7 million instructions,
+// 8 % of a run over the sample, and only --verbose reads the lines.
+
 // "xml: line 3, column 37: TEXT"
-const std::regex complaint(R"(^(xml|html): line (\d+), column (\d+): (.*)$)");
+const std::regex& Complaint() {
+  static const std::regex complaint(R"(^(xml|html): line (\d+), column (\d+): (.*)$)");
+  return complaint;
+}
+
 // "searchreg: NAME: TEXT", from the loader and the file finder
-const std::regex aboutFile(R"(^searchreg: (.+?): (.*)$)");
+const std::regex& AboutFile() {
+  static const std::regex aboutFile(R"(^searchreg: (.+?): (.*)$)");
+  return aboutFile;
+}
 
 }  // namespace
 
@@ -42,7 +52,7 @@ ssize_t VerboseOutput::Write(void* self, const char* data, size_t size) {
 
 void VerboseOutput::Line(const std::string& line) {
   std::smatch match;
-  if (std::regex_match(line, match, complaint)) {
+  if (std::regex_match(line, match, Complaint())) {
     // The one page read from a file as HTML is navi.htm, in the output folder.
     if (match[1] == "html")
       PrintComplaint((outputFolder_ / "navi.htm").string(), line);
@@ -50,7 +60,7 @@ void VerboseOutput::Line(const std::string& line) {
       heldComplaints_.push_back(line);
     return;
   }
-  if (std::regex_match(line, match, aboutFile)) {
+  if (std::regex_match(line, match, AboutFile())) {
     std::string path = PathOf(match[1]);
     PrintHeld(path);
     std::fprintf(stderr, "%s: %s\n", path.c_str(), match[2].str().c_str());
@@ -69,7 +79,7 @@ std::string VerboseOutput::PathOf(const std::string& name) const {
 
 void VerboseOutput::PrintComplaint(const std::string& path, const std::string& line) {
   std::smatch match;
-  std::regex_match(line, match, complaint);
+  std::regex_match(line, match, Complaint());
   std::fprintf(stderr, "%s:%s:%s: %s\n", path.c_str(), match[2].str().c_str(), match[3].str().c_str(),
                match[4].str().c_str());
 }
