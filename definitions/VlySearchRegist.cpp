@@ -51,25 +51,28 @@ int CVlySearchRegist::applyInputs() {
   if (inputs.GetSize() == 0) return 0;
   // Every input of a name is assigned in turn, so a field ends with the
   // last one's value and counts them all.
-  CMap<CString, LPCTSTR, INPUTDATA*, INPUTDATA*> lastInputOf;
-  CMap<CString, LPCTSTR, int, int> inputCountOf;
+  struct InputsOfName {
+    INPUTDATA* last = NULL;
+    int count = 0;
+  };
+  CMap<CString, LPCTSTR, InputsOfName, const InputsOfName&> inputsOf;
   for (INT_PTR k = 0; k < inputs.GetSize(); k++) {
     INPUTDATA* input = inputs[k];
     if (input == NULL) continue;
-    lastInputOf.SetAt(input->name, input);
-    inputCountOf[input->name]++;
+    InputsOfName& ofName = inputsOf[input->name];
+    ofName.last = input;
+    ofName.count++;
   }
   int count = 0;
   for (INT_PTR i = 0; i < sites.GetSize(); i++) {
     SEARCHINFO* site = sites[i];
     for (INT_PTR j = 0; j < site->fields.GetSize(); j++) {
       SEARCHFIELD* field = site->fields[j];
-      INPUTDATA* input;
-      int matches;
-      if (!lastInputOf.Lookup(field->name, input) || !inputCountOf.Lookup(field->name, matches)) continue;
-      bool ownChoice = input->choicePosition != 0 && field->isTwoChoice();
-      field->currentValue = ownChoice ? field->choiceValue(input->choicePosition) : input->value;
-      count += matches;
+      InputsOfName ofName;
+      if (!inputsOf.Lookup(field->name, ofName)) continue;
+      bool ownChoice = ofName.last->choicePosition != 0 && field->isTwoChoice();
+      field->currentValue = ownChoice ? field->choiceValue(ofName.last->choicePosition) : ofName.last->value;
+      count += ofName.count;
     }
   }
   return count;

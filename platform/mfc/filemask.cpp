@@ -13,6 +13,11 @@
 
 FileMask::FileMask(std::wstring_view mask) {
   if (mask == L"*.*") mask = L"*";
+  matchesAll_ = mask == L"*";
+  std::wstring_view extension = mask.substr(std::min<size_t>(mask.size(), 2));
+  byExtension_ =
+      mask.starts_with(L"*.") && !extension.empty() && extension.find_first_of(L"*?.") == std::wstring_view::npos;
+  if (byExtension_) extension_ = extension;
   for (size_t i = 0; i < mask.size(); ++i) {
     wchar_t next = i + 1 < mask.size() ? mask[i + 1] : L'\0';
     switch (mask[i]) {
@@ -41,7 +46,10 @@ void FileMask::AddEmptyMatches(std::wstring_view name, size_t at) {
 }
 
 bool FileMask::Matches(std::wstring_view name) {
+  if (matchesAll_) return true;
   size_t lastDot = name.rfind(L'.');
+  if (byExtension_)
+    return lastDot != std::wstring_view::npos && standin::EqualNoCase(name.substr(lastDot + 1), extension_);
   std::fill(states_.begin(), states_.end(), false);
   states_[0] = true;
   for (size_t at = 0; at < name.size(); ++at) {

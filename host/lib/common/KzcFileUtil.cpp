@@ -235,12 +235,14 @@ void Settle(Batch& batch) {
 }
 
 // Adds a written copy to the batch; from the first too many to be synced
-// alone, every copy is closed, to be synced with its file system.
-void Hold(Batch& batch, Written& copy) {
-  batch.copies.push_back(copy);
-  if (batch.copies.size() <= syncedAlone) return;
-  for (Written& held : batch.copies)
-    if (int error = CloseCopy(held)) held.error = error;
+// alone, every copy is closed, to be synced with its file system: those
+// held so far at that one, each later one as it comes.
+void Hold(Batch& batch, Written&& copy) {
+  batch.copies.push_back(std::move(copy));
+  size_t held = batch.copies.size();
+  if (held <= syncedAlone) return;
+  for (size_t i = held == syncedAlone + 1 ? 0 : held - 1; i < held; ++i)
+    if (int error = CloseCopy(batch.copies[i])) batch.copies[i].error = error;
 }
 
 }  // namespace
@@ -261,7 +263,7 @@ BOOL VlyCopyFile(LPCTSTR source, LPCTSTR destination, int, int) {
     return FALSE;
   }
   if (openBatch == nullptr) return Place(copy, 0) ? TRUE : FALSE;
-  Hold(*openBatch, copy);
+  Hold(*openBatch, std::move(copy));
   return TRUE;
 }
 

@@ -6,11 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -323,9 +323,7 @@ TEST_F(Registry, ANewStoreAppearsWholeAndLeavesNothingBeside) {
   EXPECT_EQ(filesBeside(), std::vector<std::string>{"registry.sqlite3"});
   EXPECT_EQ(Read(L"url"), CString(L"first"));
 
-  std::mt19937 random(5);
-  int whole = 0;
-  for (int round = 0; round < 30; ++round) {
+  auto firstWriter = [&] {
     std::filesystem::remove_all(folder_ / "config");
     pid_t child = fork();
     if (child == 0) {
@@ -335,7 +333,22 @@ TEST_F(Registry, ANewStoreAppearsWholeAndLeavesNothingBeside) {
       }  // its close stores
       _exit(0);
     }
-    usleep(static_cast<useconds_t>(random() % 4000));
+    return child;
+  };
+  // How long a first write takes here, its fork included, at its slowest of three (a loaded
+  // machine wanders): the kills sweep from its start to three times that.
+  std::chrono::microseconds span{0};
+  for (int run = 0; run < 3; ++run) {
+    auto started = std::chrono::steady_clock::now();
+    waitpid(firstWriter(), nullptr, 0);
+    span = std::max(span,
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+  }
+  const int rounds = 30;
+  int whole = 0;
+  for (int round = 0; round < rounds; ++round) {
+    pid_t child = firstWriter();
+    usleep(static_cast<useconds_t>(3 * span.count() * round / rounds));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     CString url = Read(L"url");

@@ -38,6 +38,12 @@ TEST(FileMask, MatchesLikeWindows) {
       {L".xml", L"*.xml", true},
       {L"a.xmlx", L"*.xml", false},
       {L"a.xml.bak", L"*.xml", false},
+      {L".xml", L"*.xml", true},
+      {L"a.xml.", L"*.xml", false},
+      {L"a.b.XmL", L"*.xml", true},
+      {L"a.xm", L"*.xml", false},
+      {L"a.xmlx", L"*.xml", false},
+      {L"ınfo.ıNFO", L"*.info", true},  // dotless i is upper-case I, as in every locale
       {L"axml", L"*.xml", false},
       {L"README", L"*.*", true},
       {L"a.b.c", L"*.*", true},
