@@ -16,7 +16,10 @@ struct NamedReference {
 
 #include "html_references.inc"
 
-bool IsAsciiAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+template <class Char>
+bool IsAsciiAlphanumeric(Char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 const NamedReference* FindName(std::string_view name) {
   const auto* end = std::end(namedReferences);
@@ -27,22 +30,30 @@ const NamedReference* FindName(std::string_view name) {
 
 // The longest name of the table the text after '&' starts with. Names are
 // letters and digits: one ending in ';' can only be the whole run of them
-// and the ';' after it; a legacy one is a short prefix of the run.
-const NamedReference* LongestName(std::string_view afterAmpersand) {
+// and the ';' after it; a legacy one is a short prefix of the run. The run
+// is ASCII, looked up as bytes.
+template <class Char>
+const NamedReference* LongestName(std::basic_string_view<Char> afterAmpersand) {
+  char name[longestReferenceName + 1];
   size_t run = 0;
-  while (run < afterAmpersand.size() && run < longestReferenceName && IsAsciiAlphanumeric(afterAmpersand[run])) ++run;
+  while (run < afterAmpersand.size() && run < longestReferenceName && IsAsciiAlphanumeric(afterAmpersand[run])) {
+    name[run] = static_cast<char>(afterAmpersand[run]);
+    ++run;
+  }
   if (run == 0) return nullptr;
+  name[run] = ';';
   if (run < afterAmpersand.size() && afterAmpersand[run] == ';')
-    if (const NamedReference* found = FindName(afterAmpersand.substr(0, run + 1))) return found;
+    if (const NamedReference* found = FindName(std::string_view(name, run + 1))) return found;
   for (size_t length = std::min(run, longestLegacyName); length > 0; --length)
-    if (const NamedReference* found = FindName(afterAmpersand.substr(0, length))) return found;
+    if (const NamedReference* found = FindName(std::string_view(name, length))) return found;
   return nullptr;
 }
 
-int DigitValue(char c, bool hex) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+template <class Char>
+int DigitValue(Char c, bool hex) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (hex && c >= 'a' && c <= 'f') return static_cast<int>(c - 'a') + 10;
+  if (hex && c >= 'A' && c <= 'F') return static_cast<int>(c - 'A') + 10;
   return -1;
 }
 
@@ -54,7 +65,8 @@ char32_t NumericCharacter(char32_t value) {
 }
 
 // "&#" is at the start of text.
-size_t ReadNumeric(std::string_view text, std::string& characters) {
+template <class Char>
+size_t ReadNumeric(std::basic_string_view<Char> text, std::string& characters) {
   size_t i = 2;
   bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
   if (hex) ++i;
@@ -71,7 +83,8 @@ size_t ReadNumeric(std::string_view text, std::string& characters) {
 
 }  // namespace
 
-size_t ReadReference(std::string_view text, bool inAttribute, std::string& characters) {
+template <class Char>
+size_t ReadReference(std::basic_string_view<Char> text, bool inAttribute, std::string& characters) {
   characters.clear();
   if (text.size() < 2) return 0;
   if (text[1] == '#') return ReadNumeric(text, characters);
@@ -84,5 +97,8 @@ size_t ReadReference(std::string_view text, bool inAttribute, std::string& chara
   characters.assign(found->characters);
   return length;
 }
+
+template size_t ReadReference(std::string_view, bool, std::string&);
+template size_t ReadReference(std::wstring_view, bool, std::string&);
 
 }  // namespace dom

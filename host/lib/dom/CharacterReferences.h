@@ -9,10 +9,12 @@
 
 namespace dom {
 
-// Reads the reference that text starts with (at its '&'). Returns how many
-// bytes it takes, with the characters it stands for in UTF-8 put in
-// characters; 0 when the '&' is a literal one. In an attribute value a
-// legacy name followed by '=' or a letter or digit is literal too.
-size_t ReadReference(std::string_view text, bool inAttribute, std::string& characters);
+// Reads the reference that text, UTF-8 or wide, starts with (at its '&').
+// Returns how many of its units it takes, with the characters it stands
+// for in UTF-8 put in characters; 0 when the '&' is a literal one. In an
+// attribute value a legacy name followed by '=' or a letter or digit is
+// literal too.
+template <class Char>
+size_t ReadReference(std::basic_string_view<Char> text, bool inAttribute, std::string& characters);
 
 }  // namespace dom

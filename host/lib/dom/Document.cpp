@@ -57,18 +57,26 @@ DocumentType* Document::createDocumentType(const std::wstring& name, const std::
   return Make<DocumentType>(name, publicId, systemId);
 }
 
-int Document::createNodes(const wchar_t* text, int length, Node* parent, bool replaceContent) {
-  std::wstring_view wide;
-  if (text != nullptr && length > 0) wide = std::wstring_view(text, static_cast<size_t>(length));
-  return createNodesUtf8(standin::EncodeUtf8(wide), parent, replaceContent);
-}
+namespace {
 
-int Document::createNodesUtf8(std::string_view text, Node* parent, bool replaceContent) {
-  Node& target = parent != nullptr ? *parent : *this;
+template <class Char>
+int CreateNodes(Document& document, std::basic_string_view<Char> text, Node& target, bool replaceContent) {
   if (replaceContent)
     while (Node* child = target.getFirstChild()) target.removeChild(child);
   if (text.empty()) return 0;
-  return dom::ParseInto(*this, target, text, html_);
+  return dom::ParseInto(document, target, text, document.isHTML());
+}
+
+}  // namespace
+
+int Document::createNodes(const wchar_t* text, int length, Node* parent, bool replaceContent) {
+  std::wstring_view wide;
+  if (text != nullptr && length > 0) wide = std::wstring_view(text, static_cast<size_t>(length));
+  return CreateNodes(*this, wide, parent != nullptr ? *parent : *this, replaceContent);
+}
+
+int Document::createNodesUtf8(std::string_view text, Node* parent, bool replaceContent) {
+  return CreateNodes(*this, text, parent != nullptr ? *parent : *this, replaceContent);
 }
 
 Element* Document::getDocumentElement() const {

@@ -1,19 +1,36 @@
 #include "HtmlSource.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+
+#include <standin/text.h>
 
 #include "CharacterReferences.h"
 
 namespace dom {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// Characters compared as numbers: the text's are bytes or wide characters,
+// the names looked for ASCII.
+template <class Char>
+long Lower(Char c) {
+  long value = static_cast<long>(c);
+  return value >= 'A' && value <= 'Z' ? value - 'A' + 'a' : value;
+}
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+template <class Char>
+bool IsAsciiLetter(Char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+template <class Char>
+bool IsSpace(Char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
+template <class A, class B>
+bool EqualNoCase(std::basic_string_view<A> a, std::basic_string_view<B> b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
@@ -29,7 +46,8 @@ enum class Content {
   replaceable,  // TITLE, TEXTAREA: text in which references count
 };
 
-Content ContentOf(std::string_view tagName) {
+template <class Char>
+Content ContentOf(std::basic_string_view<Char> tagName) {
   struct Kind {
     std::string_view name;
     Content content;
@@ -48,171 +66,324 @@ Content ContentOf(std::string_view tagName) {
   return Content::markup;
 }
 
-class Reader {
- public:
-  explicit Reader(std::string_view html) : in_(html) {}
+void Put(std::string& out, std::string_view text) { out.append(text); }
+void Put(std::string& out, std::wstring_view text) { standin::AppendUtf8(out, text); }
 
-  std::string Read() {
-    for (size_t at = 0; at < in_.size();) {
-      at = in_.find_first_of("<&", at);
-      if (at == std::string_view::npos) break;
-      at = in_[at] == '&' ? Reference(at, false) : Markup(at);
+// What a byte order mark at the start of the text takes of it.
+size_t MarkLength(std::string_view text) { return text.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
+size_t MarkLength(std::wstring_view text) { return text.starts_with(L'\xFEFF') ? 1 : 0; }
+
+}  // namespace
+
+class HtmlSource::Reader {
+ public:
+  virtual ~Reader() = default;
+  // Appends what is read next to out until it holds at least want bytes
+  // or all is read.
+  virtual void Fill(std::string& out, size_t want) = 0;
+};
+
+namespace {
+
+// Reads the text a step at a time: each step reads on to the next change
+// it makes (a reference, an escaped character), which waits, with the text
+// before it, until the parser asks for them. Where a step stops inside a
+// tag or an element read as text, the state says how reading goes on.
+template <class Char>
+class ReaderOf final : public HtmlSource::Reader {
+ public:
+  using View = std::basic_string_view<Char>;
+
+  explicit ReaderOf(View in) : in_(in), at_(MarkLength(in)), copied_(at_) {}
+
+  void Fill(std::string& out, size_t want) override {
+    while (out.size() < want) {
+      // The text before stop is read: it goes as it is.
+      size_t stop = changing_ ? changeFrom_ : state_ == State::done ? in_.size() : at_;
+      if (copied_ < stop) {
+        PutText(out, std::min(stop, copied_ + (want - out.size())));
+      } else if (changing_) {
+        out.append(change_);
+        copied_ = changeTo_;
+        changing_ = false;
+      } else if (state_ == State::done) {
+        return;
+      } else {
+        Step();
+      }
     }
-    if (!changed_) return std::string();
-    out_.append(in_, copied_, std::string_view::npos);
-    return std::move(out_);
   }
 
  private:
-  // Puts what lies between the last change and from, then with, in place
-  // of the text from..to.
-  void Replace(size_t from, size_t to, std::string_view with) {
-    if (!changed_) out_.reserve(in_.size() + in_.size() / 8);
-    changed_ = true;
-    out_.append(in_, copied_, from - copied_).append(with);
-    copied_ = to;
+  enum class State {
+    text,     // markup
+    tag,      // a start tag's attributes
+    value,    // an attribute's value, up to regionEnd_
+    escaped,  // text to escape up to regionEnd_
+    done,
+  };
+
+  // Reads on until a change is found or the text ends.
+  void Step() {
+    while (!changing_) {
+      switch (state_) {
+        case State::text: ReadText(); break;
+        case State::tag: ReadAttribute(); break;
+        case State::value: ReadValue(); break;
+        case State::escaped: ReadEscaped(); break;
+        case State::done: return;
+      }
+    }
+  }
+
+  // Puts in_ from copied_ to end with its line ends as line feeds: browsers
+  // read CR LF and CR as LF, so that a CR the parser is given is one a
+  // reference gave. A change never starts at an LF: the LF of a CR LF is
+  // passed over even where it lies at end.
+  void PutText(std::string& out, size_t end) {
+    while (copied_ < end) {
+      size_t cr = Find(Char('\r'), copied_, end);
+      Put(out, in_.substr(copied_, cr - copied_));
+      copied_ = cr;
+      if (cr == end) return;
+      out += '\n';
+      copied_ = cr + 1 < in_.size() && in_[cr + 1] == '\n' ? cr + 2 : cr + 1;
+    }
+  }
+
+  // The first c at or after from, before to; to when there is none.
+  size_t Find(Char c, size_t from, size_t to) const {
+    if (from >= to) return to;
+    const Char* found = std::char_traits<Char>::find(in_.data() + from, to - from, c);
+    return found == nullptr ? to : static_cast<size_t>(found - in_.data());
+  }
+
+  // The first '<' or '&' at or after from, before to; to when there is none.
+  size_t FindMarkup(size_t from, size_t to) const {
+    for (size_t at = from; at < to; ++at)
+      if (in_[at] == '<' || in_[at] == '&') return at;
+    return std::max(from, to);
+  }
+
+  // Where the ASCII text is found at or after from; npos when nowhere.
+  size_t FindText(std::string_view text, size_t from) const {
+    std::array<Char, 4> wanted{};
+    std::copy(text.begin(), text.end(), wanted.begin());
+    return in_.find(View(wanted.data(), text.size()), from);
+  }
+
+  bool StartsWith(size_t at, std::string_view text) const {
+    return in_.size() - at >= text.size() &&
+           std::equal(text.begin(), text.end(), in_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+
+  size_t Past(size_t found, size_t length) const { return found == View::npos ? in_.size() : found + length; }
+
+  void ReadText() {
+    at_ = FindMarkup(at_, in_.size());
+    if (at_ >= in_.size()) {
+      state_ = State::done;
+    } else if (in_[at_] == '&') {
+      at_ = Reference(at_, false);
+    } else {
+      Markup();
+    }
+  }
+
+  void Markup() {
+    if (StartsWith(at_, "<!--")) {
+      at_ = Past(FindText("-->", at_ + 4), 3);
+    } else if (in_.size() - at_ > 1 && IsAsciiLetter(in_[at_ + 1])) {
+      StartTag();
+    } else if (StartsWith(at_, "<!") || StartsWith(at_, "<?") || StartsWith(at_, "</")) {
+      at_ = Past(in_.find(Char('>'), at_), 1);
+    } else {
+      ++at_;  // a '<' that begins no tag is text
+    }
+  }
+
+  void StartTag() {
+    size_t i = at_ + 1;
+    while (i < in_.size() && !IsSpace(in_[i]) && in_[i] != '/' && in_[i] != '>') ++i;
+    tagName_ = in_.substr(at_ + 1, i - at_ - 1);
+    content_ = ContentOf(tagName_);
+    at_ = i;
+    state_ = State::tag;
+  }
+
+  // Reads the next attribute of the tag, or its '>'.
+  void ReadAttribute() {
+    size_t i = at_;
+    while (i < in_.size() && (IsSpace(in_[i]) || in_[i] == '/')) ++i;
+    if (i >= in_.size()) {
+      state_ = State::done;
+      return;
+    }
+    if (in_[i] == '>') {
+      ReadContent(i + 1);
+      return;
+    }
+    ++i;  // an attribute's name starts with any character, even '='
+    while (i < in_.size() && !IsSpace(in_[i]) && in_[i] != '/' && in_[i] != '>' && in_[i] != '=') ++i;
+    while (i < in_.size() && IsSpace(in_[i])) ++i;
+    at_ = i;
+    if (i >= in_.size() || in_[i] != '=') return;
+    ++i;
+    while (i < in_.size() && IsSpace(in_[i])) ++i;
+    if (i < in_.size() && (in_[i] == '"' || in_[i] == '\'')) {
+      size_t end = Find(in_[i], i + 1, in_.size());
+      Region(State::value, i + 1, end);
+      resume_ = end + 1;
+    } else {
+      size_t end = i;
+      while (end < in_.size() && !IsSpace(in_[end]) && in_[end] != '>') ++end;
+      Region(State::value, i, end);
+      resume_ = end;
+    }
+  }
+
+  void Region(State state, size_t from, size_t to) {
+    state_ = state;
+    at_ = from;
+    regionEnd_ = to;
+  }
+
+  void ReadOnAt(size_t at) {
+    state_ = State::text;
+    at_ = at;
+  }
+
+  void ReadContent(size_t at) {
+    switch (content_) {
+      case Content::markup: ReadOnAt(at); break;
+      case Content::rawText: ReadOnAt(EndTagAfter(at)); break;
+      case Content::plainText: Region(State::escaped, at, in_.size()); break;
+      case Content::escapedText:
+      case Content::replaceable: Region(State::escaped, at, EndTagAfter(at)); break;
+    }
+  }
+
+  void ReadValue() {
+    size_t at = Find(Char('&'), at_, regionEnd_);
+    if (at >= regionEnd_) {
+      state_ = State::tag;
+      at_ = resume_;
+      return;
+    }
+    at_ = Reference(at, true);
+  }
+
+  // The text up to regionEnd_ read as text: '<' escaped, and '&' too unless
+  // references count in it.
+  void ReadEscaped() {
+    size_t at = FindMarkup(at_, regionEnd_);
+    if (at >= regionEnd_) {
+      ReadOnAt(regionEnd_);
+    } else if (in_[at] == '&' && content_ == Content::replaceable) {
+      at_ = Reference(at, false);
+    } else {
+      Change(at, at + 1, in_[at] == '<' ? "&lt;" : "&amp;");
+      at_ = at + 1;
+    }
+  }
+
+  // Where the end tag of the element whose start tag was read last starts,
+  // at or after from: "</", the name in any letter case, then a space, '/'
+  // or '>'.
+  size_t EndTagAfter(size_t from) const {
+    for (size_t at = FindText("</", from); at != View::npos; at = FindText("</", at + 2)) {
+      size_t after = at + 2 + tagName_.size();
+      if (after > in_.size() || !EqualNoCase(in_.substr(at + 2, tagName_.size()), tagName_)) continue;
+      if (after == in_.size() || IsSpace(in_[after]) || in_[after] == '/' || in_[after] == '>') return at;
+    }
+    return in_.size();
   }
 
   // The reference at the '&' at, decoded; returns where reading goes on.
   size_t Reference(size_t at, bool inAttribute) {
     size_t length = ReadReference(in_.substr(at), inAttribute, characters_);
     if (length == 0) {
-      Replace(at, at + 1, "&amp;");
+      Change(at, at + 1, "&amp;");
       return at + 1;
     }
-    written_.clear();
+    Change(at, at + length, "");
     for (char c : characters_) {
       switch (c) {
-        case '&': written_ += "&#38;"; break;
-        case '<': written_ += "&#60;"; break;
-        case '>': written_ += "&#62;"; break;
-        case '"': written_ += "&#34;"; break;
-        case '\'': written_ += "&#39;"; break;
-        case '\r': written_ += "&#13;"; break;  // a raw one would be a line end
-        default: written_ += c; break;
+        case '&': change_ += "&#38;"; break;
+        case '<': change_ += "&#60;"; break;
+        case '>': change_ += "&#62;"; break;
+        case '"': change_ += "&#34;"; break;
+        case '\'': change_ += "&#39;"; break;
+        case '\r': change_ += "&#13;"; break;  // a raw one would be a line end
+        default: change_ += c; break;
       }
     }
-    Replace(at, at + length, written_);
     return at + length;
   }
 
-  size_t Markup(size_t at) {
-    std::string_view rest = in_.substr(at);
-    if (rest.starts_with("<!--")) return Past(in_.find("-->", at + 4), 3);
-    if (rest.size() > 1 && IsAsciiLetter(rest[1])) return StartTag(at);
-    if (rest.starts_with("<!") || rest.starts_with("<?") || rest.starts_with("</")) return Past(in_.find('>', at), 1);
-    return at + 1;  // a '<' that begins no tag is text
+  // The text from..to is read as with.
+  void Change(size_t from, size_t to, std::string_view with) {
+    changing_ = true;
+    changeFrom_ = from;
+    changeTo_ = to;
+    change_.assign(with);
   }
 
-  size_t Past(size_t found, size_t length) const {
-    return found == std::string_view::npos ? in_.size() : found + length;
-  }
-
-  size_t StartTag(size_t at) {
-    size_t i = at + 1;
-    while (i < in_.size() && !IsSpace(in_[i]) && in_[i] != '/' && in_[i] != '>') ++i;
-    std::string_view name = in_.substr(at + 1, i - at - 1);
-    Content content = ContentOf(name);
-    i = Attributes(i);
-    if (i >= in_.size()) return i;
-    ++i;  // the '>'
-    switch (content) {
-      case Content::markup: return i;
-      case Content::rawText: return EndTagAfter(i, name);
-      case Content::plainText: return EscapeText(i, in_.size(), false);
-      case Content::escapedText: return EscapeText(i, EndTagAfter(i, name), false);
-      case Content::replaceable: return EscapeText(i, EndTagAfter(i, name), true);
-    }
-    return i;
-  }
-
-  // Reads the attributes from at to the tag's '>'; returns where that is.
-  size_t Attributes(size_t at) {
-    size_t i = at;
-    for (;;) {
-      while (i < in_.size() && (IsSpace(in_[i]) || in_[i] == '/')) ++i;
-      if (i >= in_.size() || in_[i] == '>') return i;
-      ++i;  // an attribute's name starts with any character, even '='
-      while (i < in_.size() && !IsSpace(in_[i]) && in_[i] != '/' && in_[i] != '>' && in_[i] != '=') ++i;
-      while (i < in_.size() && IsSpace(in_[i])) ++i;
-      if (i >= in_.size() || in_[i] != '=') continue;
-      ++i;
-      while (i < in_.size() && IsSpace(in_[i])) ++i;
-      if (i < in_.size() && (in_[i] == '"' || in_[i] == '\'')) {
-        char quote = in_[i];
-        size_t end = in_.find(quote, i + 1);
-        if (end == std::string_view::npos) end = in_.size();
-        DecodeValue(i + 1, end);
-        i = end + 1;
-      } else {
-        size_t end = i;
-        while (end < in_.size() && !IsSpace(in_[end]) && in_[end] != '>') ++end;
-        DecodeValue(i, end);
-        i = end;
-      }
-    }
-  }
-
-  void DecodeValue(size_t from, size_t to) {
-    for (size_t at = in_.find('&', from); at < to; at = in_.find('&', at)) at = Reference(at, true);
-  }
-
-  // Where the end tag of the named element starts, at or after from: "</",
-  // the name in any letter case, then a space, '/' or '>'.
-  size_t EndTagAfter(size_t from, std::string_view name) const {
-    for (size_t at = in_.find("</", from); at != std::string_view::npos; at = in_.find("</", at + 2)) {
-      size_t after = at + 2 + name.size();
-      if (after > in_.size() || !EqualNoCase(in_.substr(at + 2, name.size()), name)) continue;
-      if (after == in_.size() || IsSpace(in_[after]) || in_[after] == '/' || in_[after] == '>') return at;
-    }
-    return in_.size();
-  }
-
-  // The text from..to read as text: '<' escaped, and '&' too unless
-  // references count in it.
-  size_t EscapeText(size_t from, size_t to, bool references) {
-    for (size_t at = in_.find_first_of("<&", from); at < to; at = in_.find_first_of("<&", at)) {
-      if (in_[at] == '&' && references) {
-        at = Reference(at, false);
-        continue;
-      }
-      Replace(at, at + 1, in_[at] == '<' ? "&lt;" : "&amp;");
-      ++at;
-    }
-    return to;
-  }
-
-  std::string_view in_;
-  std::string out_;
-  size_t copied_ = 0;
-  bool changed_ = false;
+  View in_;
+  State state_ = State::text;
+  size_t at_;      // where reading goes on
+  size_t copied_;  // how much of the text the parser was given
+  size_t regionEnd_ = 0;
+  size_t resume_ = 0;  // where a tag's attributes go on after a value
+  View tagName_;
+  Content content_ = Content::markup;
+  bool changing_ = false;
+  size_t changeFrom_ = 0;
+  size_t changeTo_ = 0;
+  std::string change_;
   std::string characters_;
-  std::string written_;
 };
 
-// Browsers read a line end, CR LF or CR, as LF: a CR that the text still
-// holds then is one a reference gave.
-std::string WithLineFeeds(std::string_view html) {
-  std::string text;
-  text.reserve(html.size());
-  for (size_t at = 0; at < html.size(); ++at) {
-    if (html[at] != '\r') {
-      text += html[at];
-      continue;
-    }
-    text += '\n';
-    if (at + 1 < html.size() && html[at + 1] == '\n') ++at;
-  }
-  return text;
-}
+// What a read of the parser takes at most from the reader at once.
+constexpr size_t pieceSize = 1 << 16;
 
 }  // namespace
 
-std::string AsBrowsersRead(std::string_view html) {
-  if (html.find('\r') == std::string_view::npos) return Reader(html).Read();
-  std::string text = WithLineFeeds(html);
-  std::string read = Reader(text).Read();
-  return read.empty() ? text : read;
+HtmlSource::HtmlSource(std::string_view utf8) : reader_(std::make_unique<ReaderOf<char>>(utf8)) {}
+
+HtmlSource::HtmlSource(std::wstring_view text) : reader_(std::make_unique<ReaderOf<wchar_t>>(text)) {}
+
+HtmlSource::~HtmlSource() = default;
+
+// libxml2's parser peeks past what it has read without asking for more,
+// so that a piece ending inside a tag or a reference could be parsed as
+// though the page ended there: a piece ends before a '<' where it can, so
+// that the parser sees each tag whole, as when it is given the whole text,
+// else before a '&', so that it sees each reference whole.
+size_t HtmlSource::Read(char* buffer, size_t size) {
+  if (size == 0) return 0;
+  piece_.erase(0, given_);
+  given_ = 0;
+  while (piece_.size() <= size) {
+    size_t before = piece_.size();
+    reader_->Fill(piece_, piece_.size() + pieceSize);
+    if (piece_.size() == before) break;
+  }
+  size_t taken = std::min(size, piece_.size());
+  if (taken < piece_.size()) {
+    // Not much shorter than asked: the parser reads the page's first
+    // bytes for a byte order mark in its first piece.
+    for (char before : {'<', '&'}) {
+      size_t at = piece_.find_last_of(before, taken);
+      if (at != std::string::npos && at >= size / 2) {
+        taken = at;
+        break;
+      }
+    }
+  }
+  std::memcpy(buffer, piece_.data(), taken);
+  given_ = taken;
+  return taken;
 }
 
 }  // namespace dom

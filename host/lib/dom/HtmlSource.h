@@ -3,18 +3,40 @@
 // of elements that browsers read as text.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace dom {
 
-// The text with its line ends as line feeds, every character reference decoded as a browser decodes it
-// (characters that markup would read written as numeric references libxml2
-// decodes alike, every other '&' as "&amp;"), and the content of XMP,
-// IFRAME, NOEMBED, NOFRAMES, PLAINTEXT, TITLE and TEXTAREA escaped so that
-// it is read as text. SCRIPT and STYLE, which libxml2 reads as text too,
-// comments and tags are left as they are, but for their attribute values.
-// Empty when nothing changes.
-std::string AsBrowsersRead(std::string_view html);
+// The text as UTF-8, a piece at a time, with its line ends as line feeds,
+// every character reference decoded as a browser decodes it (characters
+// that markup would read written as numeric references libxml2 decodes
+// alike, every other '&' as "&amp;"), and the content of XMP, IFRAME,
+// NOEMBED, NOFRAMES, PLAINTEXT, TITLE and TEXTAREA escaped so that it is
+// read as text. SCRIPT and STYLE, which libxml2 reads as text too, comments
+// and tags are left as they are, but for their attribute values. A byte
+// order mark that starts the text is left out, as libxml2 leaves out one
+// when it is told the text is UTF-8. The text is never copied whole.
+class HtmlSource {
+ public:
+  explicit HtmlSource(std::string_view utf8);
+  explicit HtmlSource(std::wstring_view text);
+  ~HtmlSource();
+  HtmlSource(const HtmlSource&) = delete;
+  HtmlSource& operator=(const HtmlSource&) = delete;
+
+  // Puts up to size bytes of what is read next at buffer; returns how
+  // many, 0 once all is read.
+  size_t Read(char* buffer, size_t size);
+
+  class Reader;
+
+ private:
+  std::unique_ptr<Reader> reader_;
+  std::string piece_;
+  size_t given_ = 0;  // of piece_
+};
 
 }  // namespace dom

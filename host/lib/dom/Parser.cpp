@@ -153,26 +153,6 @@ Element* CopyElement(Document& document, Node& parent, xmlNode* source, Attribut
   return element;
 }
 
-// Copies one node; returns the element whose children come next, if any.
-Element* CopyNode(Document& document, Node& parent, xmlNode* source, AttributeCopier& attributes) {
-  switch (source->type) {
-    case XML_ELEMENT_NODE: return CopyElement(document, parent, source, attributes);
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE: AppendText(document, parent, View(source->content)); break;
-    case XML_COMMENT_NODE: parent.appendChild(document.createComment(Wide(source->content))); break;
-    case XML_PI_NODE:
-      parent.appendChild(document.createProcessingInstruction(Wide(source->name), Wide(source->content)));
-      break;
-    case XML_DTD_NODE: {
-      auto* dtd = reinterpret_cast<xmlDtd*>(source);
-      parent.appendChild(document.createDocumentType(Wide(dtd->name), Wide(dtd->ExternalID), Wide(dtd->SystemID)));
-      break;
-    }
-    default: break;  // entity references left unresolved, declarations
-  }
-  return nullptr;
-}
-
 // Builds nodes below a parent from libxml2's SAX callbacks. Names and
 // values are views into libxml2's buffers, copied once, into the element.
 class XmlBuilder {
@@ -429,52 +409,209 @@ void ReportParserMessage(std::string_view parser, int line, int column, std::str
 
 namespace {
 
-// libxml2 puts loose text of a page into a paragraph it implies, where
-// browsers put it as it is. Such a paragraph is marked when it starts: the
-// callback of a start tag comes at the tag's '>', that of an implied
-// paragraph at the text.
-int impliedParagraph;
+// Builds nodes below a parent from the HTML parser's SAX callbacks.
+// libxml2's own callbacks build its tree as well: its parser judges white
+// space by the last child of the element open, and places what follows the
+// page's end by the document's first child. Of that tree only what it may
+// look at again is kept: the elements open, the document's first child and
+// type, and each element's last child (with, before comments, which it
+// passes over, the last child before them). Everything else goes as soon
+// as a sibling follows it, its attributes as soon as they are copied.
+class HtmlBuilder {
+ public:
+  HtmlBuilder(Document& document, Node& top) : document_(document), top_(top), topBefore_(top.getLastChild()) {}
 
-bool IsImpliedParagraph(const xmlNode* node) {
-  return node->type == XML_ELEMENT_NODE && node->_private == &impliedParagraph;
-}
-
-void HtmlElementStarted(void* context, const xmlChar* name, const xmlChar** attributes) {
-  xmlSAX2StartElement(context, name, attributes);
-  auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  const xmlChar* at = parser->input != nullptr ? parser->input->cur : nullptr;
-  bool atTag = at == nullptr || *at == '>' || *at == '\0' || (at[0] == '/' && at[1] == '>');
-  if (!atTag && parser->node != nullptr && View(name) == "p") parser->node->_private = &impliedParagraph;
-}
-
-// Called for a complaint about "</p>": it ends no paragraph when none is open.
-void OpenEmptyParagraph(xmlParserCtxtPtr parser) {
-  for (int i = 0; i < parser->nameNr; ++i)
-    if (View(parser->nameTab[i]) == "p") return;
-  xmlNode* current = parser->node;
-  if (current == nullptr || View(current->name) == "html" || View(current->name) == "head") return;
-  xmlAddChild(current, xmlNewDocNode(parser->myDoc, nullptr, BAD_CAST "p", nullptr));
-}
-
-// The HTML parser's tree, copied into ours level by level.
-void CopyHtmlTree(Document& document, Node& parent, xmlDoc* parsed) {
-  // Each level keeps the next source sibling to copy and the node it goes below.
-  std::vector<std::pair<xmlNode*, Node*>> levels{{parsed->children, &parent}};
-  AttributeCopier attributes;
-  while (!levels.empty()) {
-    auto [source, target] = levels.back();
-    if (source == nullptr) {
-      levels.pop_back();
-      continue;
-    }
-    levels.back().first = source->next;
-    if (IsImpliedParagraph(source)) {
-      levels.emplace_back(source->children, target);
-      continue;
-    }
-    if (Element* element = CopyNode(document, *target, source, attributes))
-      if (source->children != nullptr) levels.emplace_back(source->children, element);
+  void StartElement(xmlParserCtxtPtr parser, const xmlChar* name, const xmlChar** attributes) {
+    int open = parser->nodeNr;
+    xmlSAX2StartElement(parser, name, attributes);
+    if (parser->nodeNr == open) return;  // refused: too deep
+    xmlNode* made = parser->node;
+    Node& parent = Counterpart(made->parent);
+    // libxml2 puts loose text of a page into a paragraph it implies, where
+    // browsers put it as it is: its children go in its place. The callback
+    // of a start tag comes at the tag's '>', that of an implied paragraph
+    // at the text.
+    const xmlChar* at = parser->input != nullptr ? parser->input->cur : nullptr;
+    bool atTag = at == nullptr || *at == '>' || *at == '\0' || (at[0] == '/' && at[1] == '>');
+    if (!atTag && View(name) == "p")
+      made->_private = &parent;
+    else
+      made->_private = CopyElement(document_, parent, made, attributes_);
+    xmlFreePropList(std::exchange(made->properties, nullptr));
+    Added(parser, made);
   }
+
+  void EndElement(xmlParserCtxtPtr parser, const xmlChar* name) { xmlSAX2EndElement(parser, name); }
+
+  // Text libxml2 keeps is copied: none outside the elements, and none past
+  // its bound on a text's length, where it stops.
+  void Characters(xmlParserCtxtPtr parser, const xmlChar* text, int length, bool cdata) {
+    xmlNode* parent = parser->node;
+    if (parent == nullptr || length <= 0) return;
+    xmlNode* lastBefore = parent->last;
+    int lengthBefore = parser->nodelen;
+    if (cdata)
+      xmlSAX2CDataBlock(parser, text, length);
+    else
+      xmlSAX2Characters(parser, text, length);
+    xmlNode* last = parent->last;
+    if (last == nullptr || (last == lastBefore && parser->nodelen == lengthBefore)) return;
+    AppendText(document_, Counterpart(parent), {reinterpret_cast<const char*>(text), static_cast<size_t>(length)});
+    if (last != lastBefore) Added(parser, last);
+  }
+
+  void Comment(xmlParserCtxtPtr parser, const xmlChar* text) {
+    xmlNode* parent = Parent(parser);
+    xmlNode* lastBefore = parent != nullptr ? parent->last : nullptr;
+    xmlSAX2Comment(parser, text);
+    if (parent == nullptr || parent->last == lastBefore) return;
+    Counterpart(parent).appendChild(document_.createComment(Wide(text)));
+    Added(parser, parent->last);
+  }
+
+  void ProcessingInstruction(xmlParserCtxtPtr parser, const xmlChar* target, const xmlChar* data) {
+    xmlNode* parent = Parent(parser);
+    xmlNode* lastBefore = parent != nullptr ? parent->last : nullptr;
+    xmlSAX2ProcessingInstruction(parser, target, data);
+    if (parent == nullptr || parent->last == lastBefore) return;
+    Counterpart(parent).appendChild(document_.createProcessingInstruction(Wide(target), Wide(data)));
+    Added(parser, parent->last);
+  }
+
+  // The first document type is kept, as the document's first child.
+  void DocumentType(xmlParserCtxtPtr parser, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
+    xmlDoc* doc = parser->myDoc;
+    xmlDtd* before = doc != nullptr ? xmlGetIntSubset(doc) : nullptr;
+    xmlSAX2InternalSubset(parser, name, publicId, systemId);
+    xmlDtd* type = doc != nullptr ? xmlGetIntSubset(doc) : nullptr;
+    if (type == nullptr || type == before) return;
+    Node* first = topBefore_ != nullptr ? topBefore_->getNextSibling() : top_.getFirstChild();
+    top_.insertBefore(document_.createDocumentType(Wide(type->name), Wide(type->ExternalID), Wide(type->SystemID)),
+                      first);
+  }
+
+  // Called for a complaint about "</p>": it ends no paragraph when none is
+  // open, where browsers make an empty paragraph of it.
+  void OpenEmptyParagraph(xmlParserCtxtPtr parser) {
+    for (int i = 0; i < parser->nameNr; ++i)
+      if (View(parser->nameTab[i]) == "p") return;
+    xmlNode* current = parser->node;
+    if (current == nullptr || View(current->name) == "html" || View(current->name) == "head") return;
+    xmlNode* paragraph = xmlNewDocNode(parser->myDoc, nullptr, BAD_CAST "p", nullptr);
+    if (paragraph == nullptr) return;
+    xmlAddChild(current, paragraph);
+    paragraph->_private = CopyElement(document_, Counterpart(current), paragraph, attributes_);
+    Added(parser, paragraph);
+  }
+
+  // An exception must not cross libxml2's frames: it is kept, the parse
+  // stopped, and it is thrown again once libxml2 has returned.
+  template <class Step>
+  void Guarded(xmlParserCtxtPtr parser, Step step) {
+    if (failure_) return;
+    try {
+      step();
+    } catch (...) {
+      failure_ = std::current_exception();
+      xmlStopParser(parser);
+    }
+  }
+
+  void ThrowAnyFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  // Where libxml2 puts a comment or an instruction.
+  static xmlNode* Parent(xmlParserCtxtPtr parser) {
+    return parser->node != nullptr ? parser->node : reinterpret_cast<xmlNode*>(parser->myDoc);
+  }
+
+  Node& Counterpart(xmlNode* node) {
+    if (node == nullptr || node->type == XML_HTML_DOCUMENT_NODE || node->type == XML_DOCUMENT_NODE) return top_;
+    return *static_cast<Node*>(node->_private);
+  }
+
+  // added is the last child of its parent now: the siblings before it
+  // that libxml2 cannot look at again go.
+  void Added(xmlParserCtxtPtr parser, xmlNode* added) {
+    bool beforeComments = added->type == XML_COMMENT_NODE;
+    for (xmlNode* sibling = added->prev; sibling != nullptr;) {
+      xmlNode* previous = sibling->prev;
+      bool comment = sibling->type == XML_COMMENT_NODE;
+      bool kept = beforeComments && !comment;
+      if (!comment) beforeComments = false;
+      if (!kept && !Needed(parser, sibling)) {
+        xmlUnlinkNode(sibling);
+        xmlFreeNode(sibling);
+      }
+      sibling = previous;
+    }
+  }
+
+  static bool Needed(xmlParserCtxtPtr parser, xmlNode* node) {
+    if (node->type == XML_DTD_NODE || node == parser->myDoc->children) return true;
+    for (xmlNode* open = parser->node; open != nullptr; open = open->parent)
+      if (open == node) return true;
+    return false;
+  }
+
+  Document& document_;
+  Node& top_;
+  Node* topBefore_;  // what top held last before the parse
+  AttributeCopier attributes_;
+  std::exception_ptr failure_;
+};
+
+// The callbacks find the builder in the parser's context.
+template <class Step>
+void BuildHtml(void* context, Step step) {
+  auto* parser = static_cast<xmlParserCtxtPtr>(context);
+  if (auto* builder = static_cast<HtmlBuilder*>(parser->_private))
+    builder->Guarded(parser, [&] { step(*builder, parser); });
+}
+
+void HtmlStartElementFound(void* context, const xmlChar* name, const xmlChar** attributes) {
+  BuildHtml(context,
+            [&](HtmlBuilder& builder, xmlParserCtxtPtr parser) { builder.StartElement(parser, name, attributes); });
+}
+
+void HtmlEndElementFound(void* context, const xmlChar* name) {
+  BuildHtml(context, [&](HtmlBuilder& builder, xmlParserCtxtPtr parser) { builder.EndElement(parser, name); });
+}
+
+void HtmlCharactersFound(void* context, const xmlChar* text, int length) {
+  BuildHtml(context,
+            [&](HtmlBuilder& builder, xmlParserCtxtPtr parser) { builder.Characters(parser, text, length, false); });
+}
+
+void HtmlCdataFound(void* context, const xmlChar* text, int length) {
+  BuildHtml(context,
+            [&](HtmlBuilder& builder, xmlParserCtxtPtr parser) { builder.Characters(parser, text, length, true); });
+}
+
+void HtmlCommentFound(void* context, const xmlChar* text) {
+  BuildHtml(context, [&](HtmlBuilder& builder, xmlParserCtxtPtr parser) { builder.Comment(parser, text); });
+}
+
+void HtmlProcessingInstructionFound(void* context, const xmlChar* target, const xmlChar* data) {
+  BuildHtml(context, [&](HtmlBuilder& builder, xmlParserCtxtPtr parser) {
+    builder.ProcessingInstruction(parser, target, data);
+  });
+}
+
+void HtmlDocumentTypeFound(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
+  BuildHtml(context, [&](HtmlBuilder& builder, xmlParserCtxtPtr parser) {
+    builder.DocumentType(parser, name, publicId, systemId);
+  });
+}
+
+void OpenEmptyParagraph(xmlParserCtxtPtr parser) {
+  BuildHtml(parser, [](HtmlBuilder& builder, xmlParserCtxtPtr context) { builder.OpenEmptyParagraph(context); });
+}
+
+int ReadHtmlSource(void* context, char* buffer, int size) {
+  return static_cast<int>(static_cast<HtmlSource*>(context)->Read(buffer, static_cast<size_t>(std::max(size, 0))));
 }
 
 bool IsElementNamed(const Node* node, std::string_view upperName) {
@@ -536,23 +673,23 @@ void MoveFollowersIntoBody(Node& top) {
   MoveToBodyEnd(*html, static_cast<Element&>(*body), true);
 }
 
-// libxml2's tree of the page as browsers read it; the copies of its text
-// go when it returns, before the tree is copied.
-xmlDoc* ReadHtml(std::string_view html) {
-  std::string read = AsBrowsersRead(html);
-  std::string_view text = read.empty() ? html : std::string_view(read);
-  if (text.size() > static_cast<size_t>(INT_MAX)) return nullptr;
+// The page is read as browsers read it, a piece at a time. What libxml2
+// keeps of its tree goes once it returns.
+void ParseHtml(Document& document, Node& top, HtmlSource& source) {
   std::unique_ptr<xmlParserCtxt, void (*)(htmlParserCtxtPtr)> parser(htmlNewParserCtxt(), htmlFreeParserCtxt);
-  if (parser == nullptr) return nullptr;
-  parser->sax->startElement = HtmlElementStarted;
-  return htmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", htmlOptions);
-}
-
-void ParseHtml(Document& document, Node& top, std::string_view html) {
-  xmlDoc* parsed = ReadHtml(html);
-  if (parsed == nullptr) return;
-  CopyHtmlTree(document, top, parsed);
-  xmlFreeDoc(parsed);
+  if (parser == nullptr) return;
+  xmlSAXHandler& sax = *parser->sax;
+  sax.startElement = HtmlStartElementFound;
+  sax.endElement = HtmlEndElementFound;
+  sax.characters = HtmlCharactersFound;
+  sax.cdataBlock = HtmlCdataFound;
+  sax.comment = HtmlCommentFound;
+  sax.processingInstruction = HtmlProcessingInstructionFound;
+  sax.internalSubset = HtmlDocumentTypeFound;
+  HtmlBuilder builder(document, top);
+  parser->_private = &builder;
+  xmlFreeDoc(htmlCtxtReadIO(parser.get(), ReadHtmlSource, nullptr, &source, nullptr, "UTF-8", htmlOptions));
+  builder.ThrowAnyFailure();
   MoveFollowersIntoBody(top);
 }
 
@@ -595,9 +732,13 @@ void TakeFragment(Node& holder, Node& parent, bool html) {
 
 }  // namespace
 
-int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html) {
+namespace {
+
+// Reads text into parent by read(top, complaints); returns how many nodes
+// went directly below parent.
+template <class Read>
+int ReadInto(Document& document, Node& parent, bool html, Read read) {
   SetUpLibxml();
-  if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
   Node* lastBefore = parent.getLastChild();
   bool fragment = &parent != &document;
   // A fragment is read apart, then its nodes are taken below the parent.
@@ -610,10 +751,7 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
       explicit Reporting(Complaints& complaints) { xmlSetStructuredErrorFunc(&complaints, ReportLibxmlMessage); }
       ~Reporting() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
     } reporting(complaints);
-    if (html)
-      ParseHtml(document, top, utf8);
-    else
-      ParseXml(document, top, utf8, fragment, complaints.shifts);
+    read(top, fragment, complaints);
   }
   if (fragment) TakeFragment(*holder, parent, html);
   int added = 0;
@@ -621,6 +759,35 @@ int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html
        node = node->getNextSibling())
     ++added;
   return added;
+}
+
+}  // namespace
+
+int ParseInto(Document& document, Node& parent, std::string_view utf8, bool html) {
+  if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return 0;
+  // HTML is read a piece at a time, so that what libxml2 makes of bytes
+  // that are not UTF-8 would depend on where the pieces end: they are read
+  // as U+FFFD first.
+  if (html && !standin::IsWellFormedUtf8(utf8)) return ParseInto(document, parent, standin::DecodeUtf8(utf8), true);
+  return ReadInto(document, parent, html, [&](Node& top, bool fragment, Complaints& complaints) {
+    if (html) {
+      HtmlSource source(utf8);
+      ParseHtml(document, top, source);
+    } else {
+      ParseXml(document, top, utf8, fragment, complaints.shifts);
+    }
+  });
+}
+
+int ParseInto(Document& document, Node& parent, std::wstring_view text, bool html) {
+  if (!html) return ParseInto(document, parent, standin::EncodeUtf8(text), false);
+  // Its UTF-8 is never made whole; a text of more bytes than an int holds
+  // is not read, as when it is given as UTF-8.
+  if (text.empty() || (text.size() > INT_MAX / 4 && standin::Utf8Size(text) > static_cast<size_t>(INT_MAX))) return 0;
+  return ReadInto(document, parent, true, [&](Node& top, bool, Complaints&) {
+    HtmlSource source(text);
+    ParseHtml(document, top, source);
+  });
 }
 
 }  // namespace dom

@@ -302,6 +302,53 @@ TEST(DomParser, WhatFollowsThePagesEndGoesToTheEndOfBody) {
   }
 }
 
+// A document type goes first, before comments ahead of it, even where the
+// page has it late; what follows the page's end then goes to BODY as well.
+TEST(DomParser, ADocumentTypeGoesFirstWhereverThePageHasIt) {
+  struct Case {
+    std::wstring page, markup;
+  };
+  const Case cases[] = {
+      {L"<!-- a --><!DOCTYPE html><html><body>x</body></html><p>y</p><!-- z -->",
+       L"<!DOCTYPE html>\n<!-- a --><HTML><BODY>x<P>y</P></BODY></HTML><!-- z -->\n"},
+      {L"<html><body>x<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">y <b>z</b> </body></html><p>w</p>",
+       L"<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<HTML><BODY>xy <B>z</B> <P>w</P></BODY></HTML>\n"},
+      {L"<!DOCTYPE html><html><body><p>a</p></body></html>b<!-- c --><html><body>d</body></html>",
+       L"<!DOCTYPE html>\n<HTML><BODY><P>a</P>bd</BODY></HTML><!-- c -->\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageMarkup(c.page), c.markup) << standin::EncodeUtf8(c.page);
+}
+
+// A large page reaches the parser a piece at a time: a piece must never
+// end where the parser would read a tag, a reference or a line end cut in
+// two. Each copy of the block, wherever the pieces end in it, reads as the
+// block alone does.
+TEST(DomParser, ALargePageReadsAsItsPartsDo) {
+  std::wstring block =
+      L"<P title=\"&amp;a=1&#38;b=2&copy=3&#x26;&notit;&lt;\" lang=x&amp;y>日本語 &amp; &#0000000000065;&#x3042;\r\n"
+      L"&lt;&#60;&#13;x</P>\r<TEXTAREA>a<b>&amp;c&copy</TEXTAREA><!-- <b>&amp; -->\r\n<SCRIPT>if (a<b && c) "
+      L"d(\"</p>\");</SCRIPT><DIV class=\"";
+  // Stretches longer than a piece without a tag, then without a reference.
+  for (int i = 0; i < 600; ++i) block += L"&#38;&amp;";
+  block += L"x\"><B>&amp</B>";
+  for (int i = 0; i < 700; ++i) block += L"日本\r\n";
+  block += L"</DIV>\r\n";
+  auto inner = [](const std::wstring& markup) {
+    size_t from = markup.find(L"<BODY>") + 6;
+    return markup.substr(from, markup.rfind(L"</BODY>") - from);
+  };
+  std::wstring one = inner(PageMarkup(L"<HTML><BODY>" + block + L"</BODY></HTML>"));
+  std::wstring page = L"<HTML><BODY>";
+  std::wstring expected;
+  for (int i = 0; i < 200; ++i) {
+    page += block;
+    expected += one;
+  }
+  std::wstring markup = inner(PageMarkup(page + L"</BODY></HTML>"));
+  ASSERT_EQ(markup.size(), expected.size());
+  EXPECT_TRUE(markup == expected);
+}
+
 TEST(DomParser, EntityReferencesMayAddABoundedAmountOfText) {
   std::string messages = ParserMessages(EntityFlood(2000), L"searchregist");
   EXPECT_NE(messages.find("entity references expand the document past"), std::string::npos) << messages;
