@@ -11,6 +11,17 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SEARCHREG_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SEARCHREG_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef SEARCHREG_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // From this size a block is an allocation of its own: growing a long text
@@ -55,6 +66,21 @@ struct NodeArena::NodeChunk {
 
 namespace {
 
+// The leak checker of a sanitized build looks for pointers only in memory
+// it knows: a document and its nodes lie in these chunks and hold blocks.
+void Mapped([[maybe_unused]] void* memory, [[maybe_unused]] size_t size) {
+#ifdef SEARCHREG_LEAK_CHECKED
+  __lsan_register_root_region(memory, size);
+#endif
+}
+
+void Unmap(void* memory, size_t size) {
+#ifdef SEARCHREG_LEAK_CHECKED
+  __lsan_unregister_root_region(memory, size);
+#endif
+  munmap(memory, size);
+}
+
 // Mapped twice as large and cut to the aligned part: the allocator's own
 // aligned blocks left about half a chunk unused before each.
 void* NodeChunkMemory(size_t size) {
@@ -65,6 +91,7 @@ void* NodeChunkMemory(size_t size) {
   uintptr_t start = (from + size - 1) & ~uintptr_t{size - 1};
   if (start != from) munmap(mapped, start - from);
   if (start + size != from + 2 * size) munmap(reinterpret_cast<void*>(start + size), from + size - start);
+  Mapped(reinterpret_cast<void*>(start), size);
   return reinterpret_cast<void*>(start);
 }
 
@@ -72,7 +99,7 @@ void FreeNodeChunkMemory(void* memory, size_t size) {
   if (spareNodeChunk == nullptr)
     spareNodeChunk = memory;
   else
-    munmap(memory, size);
+    Unmap(memory, size);
 }
 
 }  // namespace

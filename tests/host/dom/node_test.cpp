@@ -221,4 +221,15 @@ TEST(DomNodes, EveryNodeKnowsItsDocumentHoweverManyThereAre) {
   EXPECT_EQ(static_cast<Text*>(secondBody->getLastChild())->getTextData(), L"4999");
 }
 
+// A document lies in memory of its own, not the allocator's: what it holds
+// stays reachable for a leak checker while it lives, here to the end.
+TEST(DomNodes, ADocumentAliveAtExitHoldsWhatItMade) {
+  static Document* kept = DOMImpl::createDocument(L"HTML");
+  Element* body = kept->createElement(L"BODY");
+  kept->appendChild(body);
+  body->appendChild(kept->createTextNode(std::wstring(20000, L'x')));  // a block of its own
+  body->setAttribute(L"class", std::wstring(10000, L'y'));
+  EXPECT_EQ(kept->getDocumentElement(), body);
+}
+
 }  // namespace
