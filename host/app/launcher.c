@@ -2,8 +2,8 @@
 // the host program proper, a module beside the plug-in, for everything else.
 // It is C and needs only the C library: asking for the version costs what
 // starting a C program costs, and what a run needs (the C++ runtime, the
-// platform and host libraries with libxml2, ICU, SQLite and ncurses) is
-// loaded only for a run.
+// platform and host libraries with libxml2, ICU and SQLite) is loaded only
+// for a run.
 #include <dlfcn.h>
 #include <errno.h>
 #include <limits.h>

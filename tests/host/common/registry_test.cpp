@@ -6,11 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -335,15 +335,20 @@ TEST_F(Registry, ANewStoreAppearsWholeAndLeavesNothingBeside) {
     }
     return child;
   };
-  // How long a first write takes here, its fork included: the kills fall within twice that.
-  auto started = std::chrono::steady_clock::now();
-  waitpid(firstWriter(), nullptr, 0);
-  auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-  std::mt19937 random(5);
+  // How long a first write takes here, its fork included, at its slowest of three (a loaded
+  // machine wanders): the kills sweep from its start to three times that.
+  std::chrono::microseconds span{0};
+  for (int run = 0; run < 3; ++run) {
+    auto started = std::chrono::steady_clock::now();
+    waitpid(firstWriter(), nullptr, 0);
+    span = std::max(span,
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+  }
+  const int rounds = 30;
   int whole = 0;
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     pid_t child = firstWriter();
-    usleep(static_cast<useconds_t>(random() % (2 * span.count() + 1)));
+    usleep(static_cast<useconds_t>(3 * span.count() * round / rounds));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     CString url = Read(L"url");
