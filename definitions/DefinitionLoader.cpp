@@ -245,13 +245,9 @@ bool CVlySearchRegist::isElementNamed(Node* node, const wchar_t* name) {
   return element != NULL && standin::EqualNoCaseUtf8(element->tagNameUtf8(), name);
 }
 
+// Most fields choose nothing; the others mostly share their choices, whose
+// parts each file would otherwise hold a copy of.
 void CVlySearchRegist::parseSelect(CString select, SEARCHFIELD* field) {
-  definition_rules::SelectParts parts;
-  if (!definition_rules::splitSelect(select, parts)) return;
-  SELECTDATA choice;
-  choice.label1 = parts.label1;
-  choice.value1 = parts.value1;
-  choice.label2 = parts.label2;
-  choice.value2 = parts.value2;
-  field->choice = choice;
+  if (select.IsEmpty()) return;
+  if (const SELECTDATA* choice = fieldTexts.Choice(select)) field->choice = *choice;
 }

@@ -13,7 +13,28 @@ const CString& CStringPool::Get(std::string_view utf8) {
   return found->second;
 }
 
-void CStringPool::Clear() { decltype(strings_)().swap(strings_); }
+const SELECTDATA* CStringPool::Choice(const CString& select) {
+  std::wstring_view text(select.GetString(), static_cast<size_t>(select.GetLength()));
+  auto found = choices_.find(text);
+  if (found == choices_.end()) {
+    std::optional<SELECTDATA> choice;
+    definition_rules::SelectParts parts;
+    if (definition_rules::splitSelect(select, parts)) {
+      choice.emplace();
+      choice->label1 = parts.label1;
+      choice->value1 = parts.value1;
+      choice->label2 = parts.label2;
+      choice->value2 = parts.value2;
+    }
+    found = choices_.emplace(std::wstring(text), std::move(choice)).first;
+  }
+  return found->second ? &*found->second : nullptr;
+}
+
+void CStringPool::Clear() {
+  decltype(strings_)().swap(strings_);
+  decltype(choices_)().swap(choices_);
+}
 
 CString DecodedString(std::string_view utf8) {
   // Never more characters than bytes: most texts decode on the stack.

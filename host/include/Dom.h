@@ -30,12 +30,22 @@ class NodeArena {
     uint32_t capacity = 0;
   };
 
-  NodeArena() = default;
   NodeArena(const NodeArena&) = delete;
   NodeArena& operator=(const NodeArena&) = delete;
   ~NodeArena();
 
+  // The arena of the document being made, whose memory holds the document:
+  // see Document::operator new.
+  explicit NodeArena(Document* owner);
   void* Allocate(size_t size, size_t alignment);
+  // Room for a node, in memory that knows the document the node is of.
+  void* AllocateNode(size_t size, size_t alignment);
+  static Document* OwnerOf(const void* node) {
+    return *reinterpret_cast<Document* const*>(reinterpret_cast<uintptr_t>(node) & ~uintptr_t{nodeChunk - 1});
+  }
+  // Memory for a document and its first nodes, and its return.
+  static void* AllocateDocument(size_t size);
+  static void FreeDocument(void* memory);
   // Gives bytes room for at least size bytes, keeping what they hold; the
   // block may move.
   void Reserve(Bytes& bytes, size_t size);
@@ -43,18 +53,29 @@ class NodeArena {
 
  private:
   struct Chunk;
+  struct NodeChunk;
+  // Nodes lie in chunks of this size on addresses it divides, each chunk
+  // starting with its document: a node finds its document from its own
+  // address, so that it keeps no link to it.
+  static constexpr size_t nodeChunk = 64 * 1024;
   // Chunks double from the first, which holds a small document, to the last.
   static constexpr size_t firstChunk = 8 * 1024;
   static constexpr size_t lastChunk = 64 * 1024;
 
   char* Carve(size_t size, size_t alignment);
   void AddChunk(size_t atLeast);
+  void AddNodeChunk();
   void ReserveLarge(Bytes& bytes, size_t capacity);
+
+  Document* owner_;
 
   Chunk* chunks_ = nullptr;
   char* top_ = nullptr;
   char* end_ = nullptr;
   size_t nextChunk_ = firstChunk;
+  NodeChunk* nodeChunks_ = nullptr;
+  char* nodeTop_ = nullptr;
+  char* nodeEnd_ = nullptr;
   // Blocks too large to carve, each an allocation of its own that starts
   // with its index here, so that growing one can give the old room back.
   std::vector<void*> large_;
@@ -75,7 +96,7 @@ class HOST_API Node {
   Node& operator=(const Node&) = delete;
   virtual ~Node();
 
-  virtual Document* getOwnerDocument() const { return owner_; }
+  virtual Document* getOwnerDocument() const { return Owner(); }
   virtual std::wstring getNodeName() const = 0;
   virtual unsigned short getNodeType() const = 0;
   // Makes child the last child, taking it from wherever it was; returns it.
@@ -93,13 +114,14 @@ class HOST_API Node {
   Node* getPreviousSibling() const { return parent_ != nullptr && parent_->firstChild_ != this ? previous_ : nullptr; }
 
  protected:
-  explicit Node(Document* owner) : owner_(owner) {}
+  // Made in the memory of a document's arena (Document::Make).
+  Node() = default;
+  Document* Owner() const { return NodeArena::OwnerOf(this); }
   NodeArena& arena() const;
 
  private:
   void Detach();
 
-  Document* owner_;
   Node* parent_ = nullptr;
   Node* firstChild_ = nullptr;
   Node* next_ = nullptr;
@@ -172,7 +194,7 @@ class HOST_API Element : public Node {
 
  private:
   friend class Document;
-  Element(Document* owner, std::string_view utf8TagName);
+  explicit Element(std::string_view utf8TagName);
 
   bool IsHtml() const;
   // Where the attribute starts in the block, null when absent; the name in
@@ -208,7 +230,7 @@ class HOST_API Text : public Node {
 
  private:
   friend class Document;
-  Text(Document* owner, std::string_view utf8Data);
+  explicit Text(std::string_view utf8Data);
 
   NodeArena::Bytes data_;
 };
@@ -221,7 +243,7 @@ class HOST_API Comment : public Node {
 
  private:
   friend class Document;
-  Comment(Document* owner, std::wstring_view data) : Node(owner), data_(arena().Keep(data)) {}
+  explicit Comment(std::wstring_view data) : data_(arena().Keep(data)) {}
 
   std::wstring_view data_;
 };
@@ -234,8 +256,8 @@ class HOST_API ProcessingInstruction : public Node {
 
  private:
   friend class Document;
-  ProcessingInstruction(Document* owner, std::wstring_view target, std::wstring_view data)
-      : Node(owner), target_(arena().Keep(target)), data_(arena().Keep(data)) {}
+  ProcessingInstruction(std::wstring_view target, std::wstring_view data)
+      : target_(arena().Keep(target)), data_(arena().Keep(data)) {}
 
   std::wstring_view target_;
   std::wstring_view data_;
@@ -250,8 +272,8 @@ class HOST_API DocumentType : public Node {
 
  private:
   friend class Document;
-  DocumentType(Document* owner, std::wstring_view name, std::wstring_view publicId, std::wstring_view systemId)
-      : Node(owner), name_(arena().Keep(name)), publicId_(arena().Keep(publicId)), systemId_(arena().Keep(systemId)) {}
+  DocumentType(std::wstring_view name, std::wstring_view publicId, std::wstring_view systemId)
+      : name_(arena().Keep(name)), publicId_(arena().Keep(publicId)), systemId_(arena().Keep(systemId)) {}
 
   std::wstring_view name_;
   std::wstring_view publicId_;
@@ -263,6 +285,10 @@ class HOST_API Document : public Node {
   // "HTML" makes an HTML document; any other name an XML one.
   explicit Document(const std::wstring& name);
   ~Document() override;
+  // A document lies at the start of memory its nodes may lie in, and is
+  // made only with new (DOMImpl::createDocument).
+  static void* operator new(size_t size) { return NodeArena::AllocateDocument(size); }
+  static void operator delete(void* memory) { NodeArena::FreeDocument(memory); }
 
   std::wstring getNodeName() const override { return L"#document"; }
   unsigned short getNodeType() const override { return DOCUMENT_NODE; }
@@ -320,7 +346,7 @@ class HOST_API Document : public Node {
   bool html_;
   bool recording_ = true;
   // Every node the document made, freed with it.
-  NodeArena arena_;
+  NodeArena arena_{this};
 };
 
 class HOST_API DOM {

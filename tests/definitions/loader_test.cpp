@@ -298,13 +298,16 @@ TEST(ParseSelect, EveryShapeOfTheText) {
       {L"Yes, please:y,No:n", L"Yes, please", L"y", L"No", L"n"},
   };
   CVlySearchRegist catalogue;
-  for (const Case& c : cases) {
-    SEARCHFIELD field;
-    catalogue.parseSelect(c.select, &field);
-    EXPECT_EQ(field.choice.label1, CString(c.label1)) << standin::EncodeUtf8(c.select);
-    EXPECT_EQ(field.choice.value1, CString(c.value1)) << standin::EncodeUtf8(c.select);
-    EXPECT_EQ(field.choice.label2, CString(c.label2)) << standin::EncodeUtf8(c.select);
-    EXPECT_EQ(field.choice.value2, CString(c.value2)) << standin::EncodeUtf8(c.select);
+  // Twice: a text seen before gives what it gave the first time.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      SEARCHFIELD field;
+      catalogue.parseSelect(c.select, &field);
+      EXPECT_EQ(field.choice.label1, CString(c.label1)) << standin::EncodeUtf8(c.select);
+      EXPECT_EQ(field.choice.value1, CString(c.value1)) << standin::EncodeUtf8(c.select);
+      EXPECT_EQ(field.choice.label2, CString(c.label2)) << standin::EncodeUtf8(c.select);
+      EXPECT_EQ(field.choice.value2, CString(c.value2)) << standin::EncodeUtf8(c.select);
+    }
   }
   SEARCHFIELD kept;
   kept.choice.label1 = L"old";

@@ -1,5 +1,6 @@
 #include "DefinitionCheck.h"
 
+#include <memory>
 #include <unordered_map>
 
 #include <DefinitionRules.h>
@@ -382,9 +383,10 @@ std::vector<RowField> CheckDefinition(const std::string& path, std::string_view 
   }
   CheckCodePage(path, read, text, report);
 
-  Document document(L"searchregist");
-  for (const Complaint& complaint : ParseCollectingComplaints(document, text)) ReportComplaint(path, complaint, report);
-  return DefinitionChecker(path, text, report).Check(document);
+  std::unique_ptr<Document> document(DOMImpl::createDocument(L"searchregist"));
+  for (const Complaint& complaint : ParseCollectingComplaints(*document, text))
+    ReportComplaint(path, complaint, report);
+  return DefinitionChecker(path, text, report).Check(*document);
 }
 
 }  // namespace check

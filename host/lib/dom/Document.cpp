@@ -19,7 +19,7 @@ bool IsNamed(const Node* node, const wchar_t* name) {
 
 }  // namespace
 
-Document::Document(const std::wstring& name) : Node(this), html_(name == L"HTML") {}
+Document::Document(const std::wstring& name) : html_(name == L"HTML") {}
 
 Document::~Document() = default;
 
@@ -27,7 +27,7 @@ Document::~Document() = default;
 // to run.
 template <class T, class... Args>
 T* Document::Make(Args&&... args) {
-  return new (arena_.Allocate(sizeof(T), alignof(T))) T(this, std::forward<Args>(args)...);
+  return new (arena_.AllocateNode(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
 }
 
 Element* Document::createElement(const std::wstring& tagName) { return Make<Element>(dom::Utf8Of(tagName)); }

@@ -152,13 +152,21 @@ void PutDecoded(Bytes& out, std::string_view& utf8) {
 
 // The bytes decoding and encoding again would give: well-formed UTF-8 as
 // it is, the rest a character at a time through the decoder.
-void Put(Bytes& out, std::string_view utf8) {
+[[gnu::noinline]] void PutChecked(Bytes& out, std::string_view utf8) {
   for (size_t plain; (plain = WellFormedPrefix(utf8)) < utf8.size();) {
     out.append(utf8.substr(0, plain));
     utf8.remove_prefix(plain);
     PutDecoded(out, utf8);
   }
   out.append(utf8);
+}
+
+// Most of what is put is ASCII, taken on the spot.
+inline void Put(Bytes& out, std::string_view utf8) {
+  if (IsAscii(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size()))
+    out.append(utf8);
+  else
+    PutChecked(out, utf8);
 }
 
 // What a character is written as, in UTF-8, empty when as itself. Only

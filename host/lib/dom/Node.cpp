@@ -11,7 +11,7 @@
 
 Node::~Node() = default;
 
-NodeArena& Node::arena() const { return owner_->arena_; }
+NodeArena& Node::arena() const { return Owner()->arena_; }
 
 void Node::Detach() {
   if (parent_ == nullptr) return;
@@ -34,7 +34,7 @@ Node* Node::appendChild(Node* child) { return insertBefore(child, nullptr); }
 Node* Node::insertBefore(Node* child, Node* before) {
   if (child == nullptr || child == before || (before != nullptr && before->parent_ != this)) return nullptr;
   // A node stays in the document that made it, which frees it.
-  if (child->owner_ != owner_) return nullptr;
+  if (child->Owner() != Owner()) return nullptr;
   // A node cannot become its own descendant; only one with children can
   // have this below it.
   if (child == this) return nullptr;
@@ -93,10 +93,12 @@ Element::Attributes::Iterator& Element::Attributes::Iterator::operator++() {
   return *this;
 }
 
-Element::Element(Document* owner, std::string_view utf8TagName) : Node(owner) {
-  char* out = Splice(0, 0, 1 + StoredSize(utf8TagName));
-  *out = static_cast<char>(unknownTagId);
-  Store(out + 1, utf8TagName);
+Element::Element(std::string_view utf8TagName) {
+  size_t size = 1 + StoredSize(utf8TagName);
+  arena().Reserve(block_, size);
+  block_.size = static_cast<uint32_t>(size);
+  block_.data[0] = static_cast<char>(unknownTagId);
+  Store(block_.data + 1, utf8TagName);
 }
 
 std::string_view Element::tagNameUtf8() const { return TextAt(block_.data + 1); }
@@ -180,7 +182,8 @@ const char* Element::Find(Name name) const {
   return nullptr;
 }
 
-char* Element::Splice(size_t from, size_t to, size_t size) {
+// Inline: it is most of the work of setting an attribute.
+inline char* Element::Splice(size_t from, size_t to, size_t size) {
   size_t total = block_.size - (to - from) + size;
   arena().Reserve(block_, total);
   std::memmove(block_.data + from + size, block_.data + to, block_.size - to);
@@ -245,7 +248,7 @@ std::string_view Element::ValueUtf8(std::wstring_view name) const {
 
 bool Element::hasAttribute(const std::wstring& name) const { return Find(std::wstring_view(name)) != nullptr; }
 
-Text::Text(Document* owner, std::string_view utf8Data) : Node(owner) { appendUtf8(utf8Data); }
+Text::Text(std::string_view utf8Data) { appendUtf8(utf8Data); }
 
 void Text::appendUtf8(std::string_view data) {
   if (Within(data_, data)) {

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace {
 
 // From this size a block is an allocation of its own: growing a long text
@@ -33,6 +35,10 @@ void* AllocateOrThrow(size_t size) {
 // yet touched. Without a destructor it stays usable by arenas freed at
 // exit, and goes with the process.
 thread_local void* spareChunk = nullptr;
+// The same for the chunk that held the last document and its first nodes.
+thread_local void* spareNodeChunk = nullptr;
+// The chunk operator new gave the document being made, for its arena.
+thread_local void* madeDocumentChunk = nullptr;
 
 }  // namespace
 
@@ -40,6 +46,58 @@ struct NodeArena::Chunk {
   Chunk* previous;
   size_t size;
 };
+
+// Its document first, where OwnerOf reads it.
+struct NodeArena::NodeChunk {
+  Document* owner;
+  NodeChunk* previous;
+};
+
+namespace {
+
+// Mapped twice as large and cut to the aligned part: the allocator's own
+// aligned blocks left about half a chunk unused before each.
+void* NodeChunkMemory(size_t size) {
+  if (void* spare = std::exchange(spareNodeChunk, nullptr)) return spare;
+  void* mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  auto from = reinterpret_cast<uintptr_t>(mapped);
+  uintptr_t start = (from + size - 1) & ~uintptr_t{size - 1};
+  if (start != from) munmap(mapped, start - from);
+  if (start + size != from + 2 * size) munmap(reinterpret_cast<void*>(start + size), from + size - start);
+  return reinterpret_cast<void*>(start);
+}
+
+void FreeNodeChunkMemory(void* memory, size_t size) {
+  if (spareNodeChunk == nullptr)
+    spareNodeChunk = memory;
+  else
+    munmap(memory, size);
+}
+
+}  // namespace
+
+void* NodeArena::AllocateDocument(size_t size) {
+  static_assert(sizeof(NodeChunk) % alignof(std::max_align_t) == 0, "a document lies right after its chunk's head");
+  if (sizeof(NodeChunk) + size > nodeChunk) throw std::bad_alloc();
+  auto* chunk = static_cast<NodeChunk*>(NodeChunkMemory(nodeChunk));
+  void* document = chunk + 1;
+  chunk->owner = static_cast<Document*>(document);
+  chunk->previous = nullptr;
+  madeDocumentChunk = chunk;
+  return document;
+}
+
+void NodeArena::FreeDocument(void* memory) { FreeNodeChunkMemory(static_cast<NodeChunk*>(memory) - 1, nodeChunk); }
+
+// The document's own chunk holds its first nodes after it.
+NodeArena::NodeArena(Document* owner) : owner_(owner) {
+  auto* chunk = static_cast<NodeChunk*>(std::exchange(madeDocumentChunk, nullptr));
+  if (chunk == nullptr || chunk->owner != owner) throw std::logic_error("a document is made only with new");
+  nodeChunks_ = chunk;
+  nodeTop_ = reinterpret_cast<char*>(owner) + sizeof(Document);
+  nodeEnd_ = reinterpret_cast<char*>(chunk) + nodeChunk;
+}
 
 NodeArena::~NodeArena() {
   for (void* block : large_) std::free(block);
@@ -50,6 +108,28 @@ NodeArena::~NodeArena() {
     else
       std::free(chunk);
   }
+  // The last, the document's own, goes with the document.
+  while (nodeChunks_->previous != nullptr)
+    FreeNodeChunkMemory(std::exchange(nodeChunks_, nodeChunks_->previous), nodeChunk);
+}
+
+void* NodeArena::AllocateNode(size_t size, size_t alignment) {
+  char* at = AlignUp(nodeTop_, alignment);
+  if (at > nodeEnd_ || size > static_cast<size_t>(nodeEnd_ - at)) {
+    AddNodeChunk();
+    at = AlignUp(nodeTop_, alignment);
+  }
+  nodeTop_ = at + size;
+  return at;
+}
+
+void NodeArena::AddNodeChunk() {
+  auto* chunk = static_cast<NodeChunk*>(NodeChunkMemory(nodeChunk));
+  chunk->owner = owner_;
+  chunk->previous = nodeChunks_;
+  nodeChunks_ = chunk;
+  nodeTop_ = reinterpret_cast<char*>(chunk + 1);
+  nodeEnd_ = reinterpret_cast<char*>(chunk) + nodeChunk;
 }
 
 void* NodeArena::Allocate(size_t size, size_t alignment) { return Carve(size, alignment); }

@@ -1,5 +1,6 @@
 // The nodes of a document: attributes, texts, and where a node may be put.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,35 @@ TEST(DomNodes, ANodeOfAnotherDocumentIsRefused) {
   }
   EXPECT_EQ(mine->getMarkup(), before);
   EXPECT_EQ(other->getMarkup(), L"<HTML><BODY></BODY></HTML>\n");
+}
+
+// Nodes find their document from the memory they lie in: so they do for
+// as many as fill many chunks, made by two documents in turn.
+TEST(DomNodes, EveryNodeKnowsItsDocumentHoweverManyThereAre) {
+  Doc first(L"<HTML><BODY></BODY></HTML>");
+  Doc second(L"<HTML><BODY></BODY></HTML>");
+  Element* firstBody = first->getBODYElement(nullptr, true);
+  Element* secondBody = second->getBODYElement(nullptr, true);
+  std::vector<Node*> made[2];
+  for (int i = 0; i < 5000; ++i) {
+    Element* element = first->createElement(L"B");
+    element->setAttribute(L"title", std::to_wstring(i));
+    made[0].push_back(element);
+    made[1].push_back(second->createTextNode(std::to_wstring(i)));
+  }
+  for (Node* node : made[0]) {
+    EXPECT_EQ(node->getOwnerDocument(), first.document);
+    EXPECT_EQ(secondBody->appendChild(node), nullptr);
+    EXPECT_EQ(firstBody->appendChild(node), node);
+  }
+  for (Node* node : made[1]) {
+    EXPECT_EQ(node->getOwnerDocument(), second.document);
+    EXPECT_EQ(firstBody->appendChild(node), nullptr);
+    EXPECT_EQ(secondBody->appendChild(node), node);
+  }
+  EXPECT_EQ(first->getOwnerDocument(), first.document);
+  EXPECT_EQ(static_cast<Element*>(made[0].back())->getAttribute(L"title"), L"4999");
+  EXPECT_EQ(static_cast<Text*>(secondBody->getLastChild())->getTextData(), L"4999");
 }
 
 }  // namespace
