@@ -34,6 +34,8 @@ const char* const createTable =
 // The user_version of a store whose index is in CompareNames' order.
 const int orderedByTheCaseRule = 1;
 
+std::string MarkOrdered() { return "PRAGMA user_version = " + std::to_string(orderedByTheCaseRule); }
+
 // Puts a store indexed by SQLite's own NOCASE in CompareNames' order. Where
 // names hold lower-case letters beyond ASCII, its index can be neither
 // searched nor have a row deleted in that order, so the rows are taken out
@@ -285,10 +287,12 @@ bool StoreWriter::Open(bool madeBeside, std::string& error) {
   }
   std::string reason;
   db_ = Connect(beside_.empty() ? file_ : beside_, SQLITE_OPEN_READWRITE, reason);
-  // No one else knows of a store made beside: what it holds is synced once, as it takes its place.
+  // No one else knows of a store made beside: what it holds is synced once,
+  // as it takes its place; its empty index is in the case rule's order.
   bool unsynced = beside_.empty() || (db_ != nullptr && ExecWaiting(db_, "PRAGMA synchronous=OFF") == SQLITE_OK);
   if (db_ != nullptr && unsynced && ExecWaiting(db_, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
-      ExecWaiting(db_, createTable) == SQLITE_OK)
+      ExecWaiting(db_, createTable) == SQLITE_OK &&
+      (beside_.empty() || ExecWaiting(db_, MarkOrdered().c_str()) == SQLITE_OK))
     return true;
   error = "cannot open the registry " + file_ + " for writing: " + (db_ == nullptr ? reason : Reason(db_));
   return false;
@@ -343,8 +347,8 @@ bool InCaseRuleOrder(sqlite3* db) {
 bool BeginStoring(sqlite3* db) {
   if (ExecWaiting(db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
   if (InCaseRuleOrder(db)) return true;
-  std::string markOrdered = "; PRAGMA user_version = " + std::to_string(orderedByTheCaseRule);
-  return sqlite3_exec(db, (reorder + markOrdered).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  return sqlite3_exec(db, (reorder + std::string("; ") + MarkOrdered()).c_str(), nullptr, nullptr, nullptr) ==
+         SQLITE_OK;
 }
 
 }  // namespace host
