@@ -212,9 +212,11 @@ bool ReadAll(Reader& reader) {
 // stored can be read, and the reads give the defaults.
 Reader* CurrentReader() {
   std::string file = RegistryFile();
-  std::error_code notThere;
   Reader& reader = KeptReader();
-  if (!RegistryFileRefusal(file).empty() || !std::filesystem::exists(file, notThere)) {
+  // One look, as every read takes it: a store not there, or not a regular
+  // file (which a write would refuse), has nothing to read.
+  struct stat status;
+  if (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
     reader.Close();
     return nullptr;
   }
