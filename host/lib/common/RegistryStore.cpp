@@ -95,6 +95,7 @@ bool ContinuesACharacter(std::string_view text, size_t at) {
 int CompareNames(void*, int sizeA, const void* a, int sizeB, const void* b) {
   std::string_view x(static_cast<const char*>(a), static_cast<size_t>(sizeA));
   std::string_view y(static_cast<const char*>(b), static_cast<size_t>(sizeB));
+  if (x == y) return 0;  // a key's path, as most comparisons of a key meet it, at memcmp's pace
   size_t i = static_cast<size_t>(std::mismatch(x.begin(), x.end(), y.begin(), y.end()).first - x.begin());
   while (i > 0 && (ContinuesACharacter(x, i) || ContinuesACharacter(y, i))) --i;
   return CompareDecoded(x.substr(i), y.substr(i));
