@@ -149,6 +149,7 @@ TEST(ShellExec, PassesThePathAsOneArgumentWithoutAShell) {
   EXPECT_EQ(ReadFile(opener.string() + ".record"), "1\nC:/out/index.htm\n");
 
   settings.opener = (folder / "no-such-opener").string();
+  host::TakePublishingFailures();  // what tests before this one in the process left
   EXPECT_FALSE(CKzcShellSv::exec(L"/out/index.htm", nullptr));
   EXPECT_EQ(host::TakePublishingFailures(),
             std::vector<std::string>{"cannot start " + settings.opener + ": No such file or directory"});
