@@ -271,7 +271,16 @@ later instructions "$work/version.ih" "$host" --version
 later instructions "$work/version.ip" /bin/true
 params_case 10000
 params_case 100000
-for p in 10000 100000; do in_case "params-$p" paired "params-$p" remembered run_host remembered run_host; done
+remembered_in() {
+  dir=$1
+  shift
+  remembered
+  "$@"
+}
+for p in 10000 100000; do
+  in_case "params-$p" paired "params-$p" remembered run_host remembered run_host
+  later remembered_in "$work/params-$p" host_in "$work/params-$p" instructions "$work/params-$p.i"
+done
 for kb in 80 320; do typing_case "$kb"; done
 for kb in 80 320; do in_case "typing-$kb" paired "typing-$kb" fresh run_host fresh run_host; done
 attributes_case 20000
@@ -316,6 +325,8 @@ row "searchreg-host --version" "$(m version.a) ms" "/bin/true, $(m version.b) ms
 row "the same in instructions" "$(millions "$work/version.ih")" "$(millions "$work/version.ip")" "$(ratio "$(cat "$work/version.ih")" "$(cat "$work/version.ip")")" ""
 row "one site of 100,000 params, remembered, OK" "$(m params-100000.a) ms" "10,000 params, $(m params-10000.a) ms" \
   "$(ratio "$(median "$work/params-100000.a")" "$(median "$work/params-10000.a")")" 12
+row "the same in instructions" "$(millions "$work/params-100000.i")" "$(millions "$work/params-10000.i")" \
+  "$(ratio "$(cat "$work/params-100000.i")" "$(cat "$work/params-10000.i")")" 12
 row "type 320 KB into the edit box" "$(m typing-320.a) ms" "80 KB, $(m typing-80.a) ms" \
   "$(ratio "$(median "$work/typing-320.a")" "$(median "$work/typing-80.a")")" 5
 row "one param of 20,000 attributes (passed over)" "$(m attributes.a) ms" "xmllint --noout, $(m attributes.b) ms" "$(median "$work/attributes.r")" 2
