@@ -31,3 +31,19 @@ function(searchreg_private_library target)
   searchreg_run_path(${target} "$ORIGIN")
   install(TARGETS ${target} LIBRARY DESTINATION ${SEARCHREG_PLUGIN_DIR})
 endfunction()
+
+# A dialog front end: a module of its own beside the plug-in, loaded only
+# when the dialog is shown its way, so that no other run needs its toolkit.
+function(searchreg_front_end_module target output_name component)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${output_name}
+    PREFIX ""
+    SUFFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${SEARCHREG_PLUGIN_DIR})
+  searchreg_run_path(${target} "$ORIGIN")
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  searchreg_target_defaults(${target})
+  install(TARGETS ${target} LIBRARY DESTINATION ${SEARCHREG_PLUGIN_DIR} COMPONENT ${component})
+endfunction()
