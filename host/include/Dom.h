@@ -16,69 +16,85 @@
 
 class Document;
 
-// Where a document keeps its nodes and their texts: carved from chunks it
-// owns and freed all at once with it, so that making a node costs no
-// allocation of its own. What is kept here has no destructor to run.
+// Where a document keeps its nodes and their texts: one region of address
+// space of its own, on an address its size divides, which the document
+// opens and which is given back all at once with it. A node finds its
+// document from its own address, and a link to a node or to bytes is the
+// low half of their address, so that nodes stay small; making a node costs
+// no allocation of its own. What is kept here has no destructor to run.
 class NodeArena {
  public:
-  // Bytes that can grow, such as an element's block or a text's data.
-  struct Bytes {
-    std::string_view view() const { return {data, size}; }
+  static constexpr uintptr_t regionSize = uintptr_t{1} << 32;
+  using Offset = uint32_t;
 
-    char* data = nullptr;
-    uint32_t size = 0;
-    uint32_t capacity = 0;
+  // Bytes that can grow, such as an element's block or a text's data,
+  // held by a node of the region they lie in.
+  class Bytes {
+   public:
+    // Bytes never given a block are empty at the region's start.
+    char* data() const { return reinterpret_cast<char*>(BaseOf(this) | offset_); }
+    size_t size() const { return size_ & sizeMask; }
+    std::string_view view() const { return {data(), size()}; }
+
+   private:
+    friend class NodeArena;
+    // A block that had to move keeps its room in the word before it, so
+    // that it grows where it is for a while; one carved as it was asked
+    // for has no more room than it holds, but the last block carved can
+    // grow at the region's top.
+    static constexpr uint32_t movedMark = uint32_t{1} << 31;
+    static constexpr uint32_t sizeMask = movedMark - 1;
+    size_t room() const;
+
+    Offset offset_ = 0;
+    uint32_t size_ = 0;
   };
+
+  static uintptr_t BaseOf(const void* inRegion) {
+    return reinterpret_cast<uintptr_t>(inRegion) & ~(regionSize - 1);
+  }
+  static Offset OffsetOf(const void* inRegion) {
+    return static_cast<Offset>(reinterpret_cast<uintptr_t>(inRegion));
+  }
+  static Document* OwnerOf(const void* node) { return reinterpret_cast<Document*>(BaseOf(node) | documentOffset); }
 
   NodeArena(const NodeArena&) = delete;
   NodeArena& operator=(const NodeArena&) = delete;
   ~NodeArena();
 
-  // The arena of the document being made, whose memory holds the document:
+  // The arena of the document being made, whose region holds the document:
   // see Document::operator new.
   explicit NodeArena(Document* owner);
-  void* Allocate(size_t size, size_t alignment);
-  // Room for a node, in memory that knows the document the node is of.
+  // Room for a node.
   void* AllocateNode(size_t size, size_t alignment);
-  static Document* OwnerOf(const void* node) {
-    return *reinterpret_cast<Document* const*>(reinterpret_cast<uintptr_t>(node) & ~uintptr_t{nodeChunk - 1});
-  }
-  // Memory for a document and its first nodes, and its return.
+  // A region and the document at its start, and their return.
   static void* AllocateDocument(size_t size);
   static void FreeDocument(void* memory);
-  // Gives bytes room for at least size bytes, keeping what they hold; the
-  // block may move.
-  void Reserve(Bytes& bytes, size_t size);
+  // Makes the bytes size long, keeping what they hold up to there; the
+  // block may move. Returns where they are.
+  char* Resize(Bytes& bytes, size_t size);
   std::wstring_view Keep(std::wstring_view text);
 
  private:
-  struct Chunk;
-  struct NodeChunk;
-  // Nodes lie in chunks of this size on addresses it divides, each chunk
-  // starting with its document: a node finds its document from its own
-  // address, so that it keeps no link to it.
-  static constexpr size_t nodeChunk = 64 * 1024;
-  // Chunks double from the first, which holds a small document, to the last.
-  static constexpr size_t firstChunk = 8 * 1024;
-  static constexpr size_t lastChunk = 64 * 1024;
+  struct Area {
+    char* top;
+    char* committed;
+    char* limit;
+  };
+  // Nothing lies at the region's first offset, which is a link to nothing.
+  static constexpr uintptr_t documentOffset = 64;
 
-  char* Carve(size_t size, size_t alignment);
-  void AddChunk(size_t atLeast);
-  void AddNodeChunk();
-  void ReserveLarge(Bytes& bytes, size_t capacity);
+  char* CarveBytes(size_t size, size_t alignment);
+  static void Commit(Area& area, char* needed) {
+    if (needed > area.committed) CommitMore(area, needed);
+  }
+  static void CommitMore(Area& area, char* needed);
+  char* Move(Bytes& bytes, size_t size, size_t room);
+  static void Abandon(char* from, size_t size);
 
-  Document* owner_;
-
-  Chunk* chunks_ = nullptr;
-  char* top_ = nullptr;
-  char* end_ = nullptr;
-  size_t nextChunk_ = firstChunk;
-  NodeChunk* nodeChunks_ = nullptr;
-  char* nodeTop_ = nullptr;
-  char* nodeEnd_ = nullptr;
-  // Blocks too large to carve, each an allocation of its own that starts
-  // with its index here, so that growing one can give the old room back.
-  std::vector<void*> large_;
+  // Nodes from the region's start, bytes from its middle.
+  Area nodes_;
+  Area bytes_;
 };
 
 class HOST_API Node {
@@ -107,11 +123,13 @@ class HOST_API Node {
   // Takes child out of this node; returns it, or null when it is not a child.
   virtual Node* removeChild(Node* child);
 
-  Node* getParentNode() const { return parent_; }
-  Node* getFirstChild() const { return firstChild_; }
-  Node* getLastChild() const { return firstChild_ != nullptr ? firstChild_->previous_ : nullptr; }
-  Node* getNextSibling() const { return next_; }
-  Node* getPreviousSibling() const { return parent_ != nullptr && parent_->firstChild_ != this ? previous_ : nullptr; }
+  Node* getParentNode() const { return At(parent_); }
+  Node* getFirstChild() const { return At(firstChild_); }
+  Node* getLastChild() const { return firstChild_ != 0 ? At(At(firstChild_)->previous_) : nullptr; }
+  Node* getNextSibling() const { return At(next_); }
+  Node* getPreviousSibling() const {
+    return parent_ != 0 && At(parent_)->firstChild_ != LinkTo(this) ? At(previous_) : nullptr;
+  }
 
  protected:
   // Made in the memory of a document's arena (Document::Make).
@@ -120,14 +138,20 @@ class HOST_API Node {
   NodeArena& arena() const;
 
  private:
+  using Link = NodeArena::Offset;
+  static Link LinkTo(const Node* node) { return node == nullptr ? 0 : NodeArena::OffsetOf(node); }
+  // The node linked to lies in this node's region.
+  Node* At(Link link) const {
+    return link == 0 ? nullptr : reinterpret_cast<Node*>(NodeArena::BaseOf(this) | link);
+  }
   void Detach();
 
-  Node* parent_ = nullptr;
-  Node* firstChild_ = nullptr;
-  Node* next_ = nullptr;
+  Link parent_ = 0;
+  Link firstChild_ = 0;
+  Link next_ = 0;
   // The sibling before; the first child's is the last child, so that a
   // node needs no link of its own to its last child.
-  Node* previous_ = nullptr;
+  Link previous_ = 0;
 };
 
 // Names, attribute values and text are kept in UTF-8 inside the tree, a

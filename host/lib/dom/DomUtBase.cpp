@@ -36,7 +36,7 @@ static_assert(IdOf(L"TABLE") == TAG_TABLE && IdOf(L"TBODY") == TAG_TBODY);
 }  // namespace
 
 int Element::tagId() const {
-  auto& found = reinterpret_cast<unsigned char&>(block_.data[0]);
+  auto& found = reinterpret_cast<unsigned char&>(block_.data()[0]);
   if (found == unknownTagId) found = static_cast<unsigned char>(HtmlTagIdOf(getNodeName()));
   return found;
 }

@@ -14,50 +14,56 @@ Node::~Node() = default;
 NodeArena& Node::arena() const { return Owner()->arena_; }
 
 void Node::Detach() {
-  if (parent_ == nullptr) return;
-  Node* first = parent_->firstChild_;
+  Node* parent = At(parent_);
+  if (parent == nullptr) return;
+  Node* first = At(parent->firstChild_);
+  Node* next = At(next_);
   if (this == first)
-    parent_->firstChild_ = next_;
+    parent->firstChild_ = next_;
   else
-    previous_->next_ = next_;
+    At(previous_)->next_ = next_;
   // The node after takes this one's previous; without one, the last child
   // is now the one before this, which the first child points to.
-  if (next_ != nullptr)
-    next_->previous_ = previous_;
+  if (next != nullptr)
+    next->previous_ = previous_;
   else if (this != first)
     first->previous_ = previous_;
-  parent_ = next_ = previous_ = nullptr;
+  parent_ = next_ = previous_ = 0;
 }
 
 Node* Node::appendChild(Node* child) { return insertBefore(child, nullptr); }
 
 Node* Node::insertBefore(Node* child, Node* before) {
-  if (child == nullptr || child == before || (before != nullptr && before->parent_ != this)) return nullptr;
+  if (child == nullptr || child == before || (before != nullptr && before->parent_ != LinkTo(this))) return nullptr;
   // A node stays in the document that made it, which frees it.
   if (child->Owner() != Owner()) return nullptr;
   // A node cannot become its own descendant; only one with children can
   // have this below it.
   if (child == this) return nullptr;
-  if (child->firstChild_ != nullptr)
-    for (Node* ancestor = parent_; ancestor != nullptr; ancestor = ancestor->parent_)
+  if (child->firstChild_ != 0)
+    for (Node* ancestor = At(parent_); ancestor != nullptr; ancestor = ancestor->At(ancestor->parent_))
       if (ancestor == child) return nullptr;
-  if (child->parent_ != nullptr) child->Detach();
-  child->parent_ = this;
-  child->next_ = before;
-  if (firstChild_ == nullptr) {
-    firstChild_ = child->previous_ = child;
+  if (child->parent_ != 0) child->Detach();
+  Link linked = LinkTo(child);
+  child->parent_ = LinkTo(this);
+  child->next_ = LinkTo(before);
+  if (firstChild_ == 0) {
+    firstChild_ = child->previous_ = linked;
     return child;
   }
   // Before the first child, or at the end, child's previous is the last child.
-  Node* last = firstChild_->previous_;
-  child->previous_ = before != nullptr ? before->previous_ : last;
-  (before == firstChild_ ? firstChild_ : child->previous_->next_) = child;
-  (before != nullptr ? before : firstChild_)->previous_ = child;
+  Node* first = At(firstChild_);
+  child->previous_ = before != nullptr ? before->previous_ : first->previous_;
+  if (before == first)
+    firstChild_ = linked;
+  else
+    At(child->previous_)->next_ = linked;
+  (before != nullptr ? before : first)->previous_ = linked;
   return child;
 }
 
 Node* Node::removeChild(Node* child) {
-  if (child == nullptr || child->parent_ != this) return nullptr;
+  if (child == nullptr || child->parent_ != LinkTo(this)) return nullptr;
   child->Detach();
   return child;
 }
@@ -94,16 +100,17 @@ Element::Attributes::Iterator& Element::Attributes::Iterator::operator++() {
 }
 
 Element::Element(std::string_view utf8TagName) {
-  size_t size = 1 + StoredSize(utf8TagName);
-  arena().Reserve(block_, size);
-  block_.size = static_cast<uint32_t>(size);
-  block_.data[0] = static_cast<char>(unknownTagId);
-  Store(block_.data + 1, utf8TagName);
+  char* block = arena().Resize(block_, 1 + StoredSize(utf8TagName));
+  block[0] = static_cast<char>(unknownTagId);
+  Store(block + 1, utf8TagName);
 }
 
-std::string_view Element::tagNameUtf8() const { return TextAt(block_.data + 1); }
+std::string_view Element::tagNameUtf8() const { return TextAt(block_.data() + 1); }
 
-Element::Attributes Element::attributes() const { return {After(block_.data + 1), block_.data + block_.size}; }
+Element::Attributes Element::attributes() const {
+  const char* block = block_.data();
+  return {After(block + 1), block + block_.size()};
+}
 
 std::wstring Element::getNodeName() const { return standin::DecodeUtf8(tagNameUtf8()); }
 
@@ -167,7 +174,8 @@ void MergeRepeatedNames(bool html, std::vector<Element::Attribute>& list) {
 
 // Whether text lies in the bytes, which may move when they grow.
 bool Within(const NodeArena::Bytes& bytes, std::string_view text) {
-  return !text.empty() && text.data() >= bytes.data && text.data() < bytes.data + bytes.capacity;
+  const char* data = bytes.data();
+  return !text.empty() && text.data() >= data && text.data() < data + bytes.size();
 }
 
 }  // namespace
@@ -184,22 +192,24 @@ const char* Element::Find(Name name) const {
 
 // Inline: it is most of the work of setting an attribute.
 inline char* Element::Splice(size_t from, size_t to, size_t size) {
-  size_t total = block_.size - (to - from) + size;
-  arena().Reserve(block_, total);
-  std::memmove(block_.data + from + size, block_.data + to, block_.size - to);
-  block_.size = static_cast<uint32_t>(total);
-  return block_.data + from;
+  size_t old = block_.size();
+  size_t total = old - (to - from) + size;
+  char* block = total > old ? arena().Resize(block_, total) : block_.data();
+  std::memmove(block + from + size, block + to, old - to);
+  if (total < old) arena().Resize(block_, total);
+  return block + from;
 }
 
 // Set again, the attribute keeps its place and the name it was first given.
 void Element::SetValueAt(const char* at, std::string_view value) {
   const char* old = After(at);
-  size_t from = static_cast<size_t>(old - block_.data);
-  Store(Splice(from, static_cast<size_t>(After(old) - block_.data), StoredSize(value)), value);
+  const char* block = block_.data();
+  Store(Splice(static_cast<size_t>(old - block), static_cast<size_t>(After(old) - block), StoredSize(value)), value);
 }
 
 void Element::Append(std::string_view name, std::string_view value) {
-  Store(Store(Splice(block_.size, block_.size, StoredSize(name) + StoredSize(value)), name), value);
+  size_t end = block_.size();
+  Store(Store(Splice(end, end, StoredSize(name) + StoredSize(value)), name), value);
 }
 
 void Element::setAttributeUtf8(std::string_view name, std::string_view value) {
@@ -217,7 +227,8 @@ void Element::setAttributesUtf8(std::vector<Attribute>& list) {
   if (MayRepeatName(IsHtml(), list)) MergeRepeatedNames(IsHtml(), list);
   size_t added = 0;
   for (const auto& [name, value] : list) added += StoredSize(name) + StoredSize(value);
-  char* out = Splice(block_.size, block_.size, added);
+  size_t end = block_.size();
+  char* out = Splice(end, end, added);
   for (const auto& [name, value] : list) out = Store(Store(out, name), value);
 }
 
@@ -255,9 +266,9 @@ void Text::appendUtf8(std::string_view data) {
     appendUtf8(std::string(data));
     return;
   }
-  arena().Reserve(data_, size_t{data_.size} + data.size());
-  if (!data.empty()) std::memcpy(data_.data + data_.size, data.data(), data.size());
-  data_.size += static_cast<uint32_t>(data.size());
+  size_t old = data_.size();
+  char* bytes = arena().Resize(data_, old + data.size());
+  if (!data.empty()) std::memcpy(bytes + old, data.data(), data.size());
 }
 
 std::wstring Text::getTextData() const { return standin::DecodeUtf8(dataUtf8()); }

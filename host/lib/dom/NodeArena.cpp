@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SEARCHREG_LEAK_CHECKED 1
@@ -22,219 +22,192 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+static_assert(sizeof(void*) == 8, "a link is the low half of an address");
+
 namespace {
 
-// From this size a block is an allocation of its own: growing a long text
-// a piece at a time then gives the room it outgrew back.
-constexpr size_t largeBlock = 8 * 1024;
+constexpr uintptr_t areaSize = NodeArena::regionSize / 2;
+// The region is reserved whole and made usable a step at a time, so that a
+// document takes from the system only what it uses.
+constexpr size_t commitStep = 1 << 20;
+// From this size the room a block moved out of goes back to the system.
+constexpr size_t abandonedGivenBack = 64 * 1024;
+
+// What the region's first bytes, where no node lies, say of it when its
+// document goes.
+struct RegionHead {
+  bool reusable;
+};
+
+// Each thread keeps the region of the last small document it freed for the
+// next one: definition files are parsed one after another, each into a
+// document of its own, so that only the first costs the system's calls.
+// Without a destructor it stays usable by documents freed at exit, and goes
+// with the process.
+thread_local char* spareRegion = nullptr;
+// The region operator new gave the document being made, for its arena.
+thread_local char* madeDocumentRegion = nullptr;
 
 char* AlignUp(char* at, size_t alignment) {
   auto address = reinterpret_cast<uintptr_t>(at);
   return reinterpret_cast<char*>((address + alignment - 1) & ~(uintptr_t{alignment} - 1));
 }
 
-void* AllocateOrThrow(size_t size) {
-  void* memory = std::malloc(size);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
+void MakeUsable(char* from, char* to) {
+  if (mprotect(from, static_cast<size_t>(to - from), PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
 }
 
-// Each thread keeps the first chunk of the last arena it freed for the next
-// one: definition files are parsed one after another, each into a document
-// of its own, and between two of them the catalogue's small strings take
-// the room a freed chunk left, so that each fresh one came from memory not
-// yet touched. Without a destructor it stays usable by arenas freed at
-// exit, and goes with the process.
-thread_local void* spareChunk = nullptr;
-// The same for the chunk that held the last document and its first nodes.
-thread_local void* spareNodeChunk = nullptr;
-// The chunk operator new gave the document being made, for its arena.
-thread_local void* madeDocumentChunk = nullptr;
-
-}  // namespace
-
-struct NodeArena::Chunk {
-  Chunk* previous;
-  size_t size;
-};
-
-// Its document first, where OwnerOf reads it.
-struct NodeArena::NodeChunk {
-  Document* owner;
-  NodeChunk* previous;
-};
-
-namespace {
-
-// The leak checker of a sanitized build looks for pointers only in memory
-// it knows: a document and its nodes lie in these chunks and hold blocks.
-void Mapped([[maybe_unused]] void* memory, [[maybe_unused]] size_t size) {
-#ifdef SEARCHREG_LEAK_CHECKED
-  __lsan_register_root_region(memory, size);
-#endif
-}
-
-void Unmap(void* memory, size_t size) {
-#ifdef SEARCHREG_LEAK_CHECKED
-  __lsan_unregister_root_region(memory, size);
-#endif
-  munmap(memory, size);
-}
-
-// Mapped twice as large and cut to the aligned part: the allocator's own
-// aligned blocks left about half a chunk unused before each.
-void* NodeChunkMemory(size_t size) {
-  if (void* spare = std::exchange(spareNodeChunk, nullptr)) return spare;
-  void* mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// Mapped twice as large, without access, and cut to the aligned part; only
+// the first step of each area is usable at first.
+char* NewRegion() {
+  size_t size = NodeArena::regionSize;
+  void* mapped = mmap(nullptr, 2 * size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   auto from = reinterpret_cast<uintptr_t>(mapped);
-  uintptr_t start = (from + size - 1) & ~uintptr_t{size - 1};
+  uintptr_t start = (from + size - 1) & ~(size - 1);
   if (start != from) munmap(mapped, start - from);
-  if (start + size != from + 2 * size) munmap(reinterpret_cast<void*>(start + size), from + size - start);
-  Mapped(reinterpret_cast<void*>(start), size);
-  return reinterpret_cast<void*>(start);
+  munmap(reinterpret_cast<void*>(start + size), from + size - start);
+  auto* region = reinterpret_cast<char*>(start);
+  try {
+    MakeUsable(region, region + commitStep);
+    MakeUsable(region + areaSize, region + areaSize + commitStep);
+  } catch (...) {
+    munmap(region, size);
+    throw;
+  }
+  // The leak checker of a sanitized build looks for pointers only in memory
+  // it knows: a document and its nodes lie here.
+#ifdef SEARCHREG_LEAK_CHECKED
+  __lsan_register_root_region(region, size);
+#endif
+  return region;
 }
 
-void FreeNodeChunkMemory(void* memory, size_t size) {
-  if (spareNodeChunk == nullptr)
-    spareNodeChunk = memory;
-  else
-    Unmap(memory, size);
+void FreeRegion(char* region) {
+#ifdef SEARCHREG_LEAK_CHECKED
+  __lsan_unregister_root_region(region, NodeArena::regionSize);
+#endif
+  munmap(region, NodeArena::regionSize);
 }
 
 }  // namespace
 
 void* NodeArena::AllocateDocument(size_t size) {
-  static_assert(sizeof(NodeChunk) % alignof(std::max_align_t) == 0, "a document lies right after its chunk's head");
-  if (sizeof(NodeChunk) + size > nodeChunk) throw std::bad_alloc();
-  auto* chunk = static_cast<NodeChunk*>(NodeChunkMemory(nodeChunk));
-  void* document = chunk + 1;
-  chunk->owner = static_cast<Document*>(document);
-  chunk->previous = nullptr;
-  madeDocumentChunk = chunk;
-  return document;
+  static_assert(documentOffset % alignof(std::max_align_t) == 0 && documentOffset >= sizeof(RegionHead));
+  if (documentOffset + size > commitStep) throw std::bad_alloc();
+  char* region = spareRegion != nullptr ? std::exchange(spareRegion, nullptr) : NewRegion();
+  madeDocumentRegion = region;
+  return region + documentOffset;
 }
 
-void NodeArena::FreeDocument(void* memory) { FreeNodeChunkMemory(static_cast<NodeChunk*>(memory) - 1, nodeChunk); }
-
-// The document's own chunk holds its first nodes after it.
-NodeArena::NodeArena(Document* owner) : owner_(owner) {
-  auto* chunk = static_cast<NodeChunk*>(std::exchange(madeDocumentChunk, nullptr));
-  if (chunk == nullptr || chunk->owner != owner) throw std::logic_error("a document is made only with new");
-  nodeChunks_ = chunk;
-  nodeTop_ = reinterpret_cast<char*>(owner) + sizeof(Document);
-  nodeEnd_ = reinterpret_cast<char*>(chunk) + nodeChunk;
+void NodeArena::FreeDocument(void* memory) {
+  char* region = static_cast<char*>(memory) - documentOffset;
+  if (reinterpret_cast<RegionHead*>(region)->reusable && spareRegion == nullptr)
+    spareRegion = region;
+  else
+    FreeRegion(region);
 }
 
+// The nodes follow the document.
+NodeArena::NodeArena(Document* owner) {
+  char* region = std::exchange(madeDocumentRegion, nullptr);
+  if (region == nullptr || OwnerOf(region) != owner) throw std::logic_error("a document is made only with new");
+  nodes_ = {reinterpret_cast<char*>(owner) + sizeof(Document), region + commitStep, region + areaSize};
+  bytes_ = {region + areaSize, region + areaSize + commitStep, region + regionSize};
+}
+
+// A region used no further than its first steps is kept as it is.
 NodeArena::~NodeArena() {
-  for (void* block : large_) std::free(block);
-  while (chunks_ != nullptr) {
-    Chunk* chunk = std::exchange(chunks_, chunks_->previous);
-    if (chunk->size == firstChunk && spareChunk == nullptr)
-      spareChunk = chunk;
-    else
-      std::free(chunk);
-  }
-  // The last, the document's own, goes with the document.
-  while (nodeChunks_->previous != nullptr)
-    FreeNodeChunkMemory(std::exchange(nodeChunks_, nodeChunks_->previous), nodeChunk);
+  char* region = reinterpret_cast<char*>(BaseOf(this));
+  reinterpret_cast<RegionHead*>(region)->reusable =
+      nodes_.committed == region + commitStep && bytes_.committed == region + areaSize + commitStep;
+}
+
+void NodeArena::CommitMore(Area& area, char* needed) {
+  if (needed > area.limit) throw std::bad_alloc();
+  char* end = std::min(AlignUp(needed, commitStep), area.limit);
+  MakeUsable(area.committed, end);
+  area.committed = end;
 }
 
 void* NodeArena::AllocateNode(size_t size, size_t alignment) {
-  char* at = AlignUp(nodeTop_, alignment);
-  if (at > nodeEnd_ || size > static_cast<size_t>(nodeEnd_ - at)) {
-    AddNodeChunk();
-    at = AlignUp(nodeTop_, alignment);
-  }
-  nodeTop_ = at + size;
+  char* at = AlignUp(nodes_.top, alignment);
+  Commit(nodes_, at + size);
+  nodes_.top = at + size;
   return at;
 }
 
-void NodeArena::AddNodeChunk() {
-  auto* chunk = static_cast<NodeChunk*>(NodeChunkMemory(nodeChunk));
-  chunk->owner = owner_;
-  chunk->previous = nodeChunks_;
-  nodeChunks_ = chunk;
-  nodeTop_ = reinterpret_cast<char*>(chunk + 1);
-  nodeEnd_ = reinterpret_cast<char*>(chunk) + nodeChunk;
-}
-
-void* NodeArena::Allocate(size_t size, size_t alignment) { return Carve(size, alignment); }
-
-char* NodeArena::Carve(size_t size, size_t alignment) {
-  char* at = AlignUp(top_, alignment);
-  if (top_ == nullptr || at > end_ || size > static_cast<size_t>(end_ - at)) {
-    AddChunk(size + alignment);
-    at = AlignUp(top_, alignment);
-  }
-  top_ = at + size;
+char* NodeArena::CarveBytes(size_t size, size_t alignment) {
+  char* at = AlignUp(bytes_.top, alignment);
+  if (size > static_cast<size_t>(bytes_.limit - at)) throw std::bad_alloc();
+  Commit(bytes_, at + size);
+  bytes_.top = at + size;
   return at;
 }
 
-void NodeArena::AddChunk(size_t atLeast) {
-  size_t size = std::max(nextChunk_, sizeof(Chunk) + atLeast);
-  bool spareFits = size == firstChunk && spareChunk != nullptr;
-  auto* chunk = static_cast<Chunk*>(spareFits ? std::exchange(spareChunk, nullptr) : AllocateOrThrow(size));
-  chunk->previous = chunks_;
-  chunk->size = size;
-  chunks_ = chunk;
-  top_ = reinterpret_cast<char*>(chunk + 1);
-  end_ = reinterpret_cast<char*>(chunk) + size;
-  nextChunk_ = std::min(2 * nextChunk_, lastChunk);
+// Whole pages of a large room no block holds any more go back.
+void NodeArena::Abandon(char* from, size_t size) {
+  if (size < abandonedGivenBack) return;
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  char* first = AlignUp(from, page);
+  char* last = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(from + size) & ~(page - 1));
+  if (first < last) madvise(first, static_cast<size_t>(last - first), MADV_DONTNEED);
 }
 
-void NodeArena::Reserve(Bytes& bytes, size_t size) {
-  if (size <= bytes.capacity) return;
-  if (size > UINT32_MAX) throw std::length_error("DOM text too large");
-  // The block carved last grows where it is: the element being built.
-  if (bytes.data != nullptr && bytes.data + bytes.capacity == top_ && size < largeBlock &&
-      size - bytes.capacity <= static_cast<size_t>(end_ - top_)) {
-    top_ = bytes.data + size;
-    bytes.capacity = static_cast<uint32_t>(size);
-    return;
-  }
-  // Doubled, so that a block set again and again moves only now and then.
-  size_t capacity = std::min(std::max(size, size_t{2} * bytes.capacity), size_t{UINT32_MAX});
-  if (capacity >= largeBlock) {
-    ReserveLarge(bytes, capacity);
-    return;
-  }
-  char* moved = Carve(capacity, 1);
-  if (bytes.size != 0) std::memcpy(moved, bytes.data, bytes.size);
-  bytes.data = moved;
-  bytes.capacity = static_cast<uint32_t>(capacity);
+size_t NodeArena::Bytes::room() const {
+  if ((size_ & movedMark) == 0) return size();
+  uint32_t room;
+  std::memcpy(&room, data() - sizeof room, sizeof room);
+  return room;
 }
 
-void NodeArena::ReserveLarge(Bytes& bytes, size_t capacity) {
-  size_t* block;
-  if (bytes.capacity >= largeBlock) {
-    block = static_cast<size_t*>(std::realloc(reinterpret_cast<size_t*>(bytes.data) - 1, sizeof(size_t) + capacity));
-    if (block == nullptr) throw std::bad_alloc();
-    large_[*block] = block;
-  } else {
-    large_.push_back(nullptr);  // first, so that no block is made that it cannot hold
-    block = static_cast<size_t*>(std::malloc(sizeof(size_t) + capacity));
-    if (block == nullptr) {
-      large_.pop_back();
-      throw std::bad_alloc();
+char* NodeArena::Resize(Bytes& bytes, size_t size) {
+  if (size > Bytes::sizeMask) throw std::length_error("DOM text too large");
+  if (bytes.offset_ == 0) {
+    char* data = CarveBytes(size, 1);
+    bytes.offset_ = OffsetOf(data);
+    bytes.size_ = static_cast<uint32_t>(size);
+    return data;
+  }
+  char* data = bytes.data();
+  size_t room = bytes.room();
+  uint32_t mark = bytes.size_ & Bytes::movedMark;
+  // The block carved last grows where it is: the element being built, the
+  // text being read.
+  if (size > room) {
+    if (data + room != bytes_.top || size - room > static_cast<size_t>(bytes_.limit - bytes_.top))
+      return Move(bytes, size, room);
+    Commit(bytes_, data + size);
+    bytes_.top = data + size;
+    if (mark != 0) {
+      auto grown = static_cast<uint32_t>(size);
+      std::memcpy(data - sizeof grown, &grown, sizeof grown);
     }
-    *block = large_.size() - 1;
-    large_.back() = block;
-    if (bytes.size != 0) std::memcpy(block + 1, bytes.data, bytes.size);
   }
-  bytes.data = reinterpret_cast<char*>(block + 1);
-  bytes.capacity = static_cast<uint32_t>(capacity);
+  bytes.size_ = mark | static_cast<uint32_t>(size);
+  return data;
+}
+
+// Moved with room to double in, so that a block set again and again moves
+// only now and then.
+char* NodeArena::Move(Bytes& bytes, size_t size, size_t room) {
+  char* data = bytes.data();
+  size_t newRoom = std::min(std::max(size, 2 * room), size_t{Bytes::sizeMask});
+  auto roomWord = static_cast<uint32_t>(newRoom);
+  char* moved = CarveBytes(sizeof roomWord + newRoom, 1) + sizeof roomWord;
+  std::memcpy(moved - sizeof roomWord, &roomWord, sizeof roomWord);
+  std::memcpy(moved, data, bytes.size());
+  bool wasMoved = (bytes.size_ & Bytes::movedMark) != 0;
+  Abandon(wasMoved ? data - sizeof roomWord : data, wasMoved ? sizeof roomWord + room : room);
+  bytes.offset_ = OffsetOf(moved);
+  bytes.size_ = Bytes::movedMark | static_cast<uint32_t>(size);
+  return moved;
 }
 
 std::wstring_view NodeArena::Keep(std::wstring_view text) {
   if (text.empty()) return {};
   size_t size = text.size() * sizeof(wchar_t);
-  Bytes bytes;
-  // A large block is an allocation of its own, aligned for anything.
-  if (size >= largeBlock)
-    Reserve(bytes, size);
-  else
-    bytes.data = Carve(size, alignof(wchar_t));
-  std::memcpy(bytes.data, text.data(), size);
-  return {reinterpret_cast<const wchar_t*>(bytes.data), text.size()};
+  char* kept = CarveBytes(size, alignof(wchar_t));
+  std::memcpy(kept, text.data(), size);
+  return {reinterpret_cast<const wchar_t*>(kept), text.size()};
 }
