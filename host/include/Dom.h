@@ -235,10 +235,13 @@ class HOST_API Element : public Node {
   char* Splice(size_t from, size_t to, size_t size);
 
   // The block's first byte until the tag identifier is found.
-  static constexpr unsigned char unknownTagId = 0xff;
+  static constexpr unsigned char unknownTagId = 0x7f;
+  // Marks a first byte whose identifier's name, as the table of HTML tags
+  // spells it, is the tag name, which the block then leaves out.
+  static constexpr unsigned char namedByTagId = 0x80;
   // One block in the document's arena: the tag identifier once found, the
-  // tag name, then each attribute's name and value, each text after its
-  // length.
+  // tag name unless the identifier gives it, then each attribute's name and
+  // value, each text after its length.
   NodeArena::Bytes block_;
 };
 

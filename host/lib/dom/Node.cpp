@@ -7,6 +7,7 @@
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
+#include "HtmlTags.h"
 #include "Utf8Of.h"
 
 Node::~Node() = default;
@@ -100,16 +101,25 @@ Element::Attributes::Iterator& Element::Attributes::Iterator::operator++() {
 }
 
 Element::Element(std::string_view utf8TagName) {
+  if (int tagId = dom::HtmlTagIdOfUpperName(utf8TagName)) {
+    arena().Resize(block_, 1)[0] = static_cast<char>(namedByTagId | tagId);
+    return;
+  }
   char* block = arena().Resize(block_, 1 + StoredSize(utf8TagName));
   block[0] = static_cast<char>(unknownTagId);
   Store(block + 1, utf8TagName);
 }
 
-std::string_view Element::tagNameUtf8() const { return TextAt(block_.data() + 1); }
+std::string_view Element::tagNameUtf8() const {
+  const char* block = block_.data();
+  auto first = static_cast<unsigned char>(block[0]);
+  return (first & namedByTagId) != 0 ? dom::HtmlTagNameOf(first & ~namedByTagId) : TextAt(block + 1);
+}
 
 Element::Attributes Element::attributes() const {
   const char* block = block_.data();
-  return {After(block + 1), block + block_.size()};
+  const char* first = (static_cast<unsigned char>(block[0]) & namedByTagId) != 0 ? block + 1 : After(block + 1);
+  return {first, block + block_.size()};
 }
 
 std::wstring Element::getNodeName() const { return standin::DecodeUtf8(tagNameUtf8()); }

@@ -24,6 +24,28 @@ TEST(DomNodes, AttributesKeepTheirOrderAndAreReplacedInPlace) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><BODY><INPUT name=\"url\" value=\"2\" type=\"hidden\"><BR></BODY></HTML>\n");
 }
 
+// An element keeps its name as given, whether or not it is an HTML tag's
+// own spelling, and its attributes after it; the tag identifier ignores case.
+TEST(DomNodes, AnElementKeepsItsNameAsGiven) {
+  const struct {
+    const wchar_t* name;
+    int tagId;
+  } cases[] = {{L"TBODY", TAG_TBODY}, {L"tbody", TAG_TBODY}, {L"TBody", TAG_TBODY}, {L"TABLE", TAG_TABLE},
+               {L"TBODYX", TAG_UNKNOWN}, {L"BLOCKQUOTE", 16}, {L"A", 5}, {L"VAR", 95}, {L"X", TAG_UNKNOWN},
+               {L"T\u00c4", TAG_UNKNOWN}, {L"searchregist", TAG_UNKNOWN}, {L"", TAG_UNKNOWN}};
+  for (const bool html : {true, false}) {
+    Doc doc(L"", html ? L"HTML" : L"searchregist");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(standin::EncodeUtf8(c.name));
+      Element* element = doc->createElement(c.name);
+      element->setAttribute(L"k", L"v");
+      EXPECT_EQ(element->getNodeName(), c.name);
+      EXPECT_EQ(element->getAttribute(L"k"), L"v");
+      EXPECT_EQ(element->tagId(), c.tagId);
+    }
+  }
+}
+
 // A node never becomes its own descendant: the tree stays as it was.
 TEST(DomNodes, ANodeIsNotPutBelowItself) {
   Doc doc(L"<HTML><BODY><DIV><P><B>x</B></P></DIV><I></I></BODY></HTML>");
