@@ -12,6 +12,7 @@
 # 2. The dimensions beside the number of sites, each against its figure:
 #    many dialog rows, many template files, a large navi.htm, the sample's
 #    run, starting the program, and the hostile inputs of earlier rounds.
+#    A case held to a ratio of two of its sizes runs them in turn, as above.
 #
 #   bench/run.sh [BUILD_FOLDER] [ROUNDS] [SIZES...]   (default: build 5 100 1000 10000 100000)
 set -euo pipefail
@@ -243,10 +244,20 @@ in_case() {
   "$@"
 }
 
+# by_size NAME LARGE SMALL PREP: the host over the folders LARGE and SMALL
+# in turn, each after PREP in its folder, so that the ratio of the two sizes
+# is taken pair by pair, as the machine's speed drifts.
+by_size() {
+  large=$work/$2 small=$work/$3 prep=$4
+  paired "$1" prep_large run_host prep_small run_host
+}
+prep_large() { dir=$large; "$prep"; }
+prep_small() { dir=$small; "$prep"; }
+
 rows_case 10000
 rows_case 100000
+by_size rows rows-100000 rows-10000 fresh
 for r in 10000 100000; do
-  in_case "rows-$r" paired "rows-$r" fresh run_host fresh run_host
   later fresh_in "$work/rows-$r" host_in "$work/rows-$r" instructions "$work/rows-$r.i"
 done
 files_case 10000
@@ -277,12 +288,12 @@ remembered_in() {
   remembered
   "$@"
 }
+by_size params params-100000 params-10000 remembered
 for p in 10000 100000; do
-  in_case "params-$p" paired "params-$p" remembered run_host remembered run_host
   later remembered_in "$work/params-$p" host_in "$work/params-$p" instructions "$work/params-$p.i"
 done
 for kb in 80 320; do typing_case "$kb"; done
-for kb in 80 320; do in_case "typing-$kb" paired "typing-$kb" fresh run_host fresh run_host; done
+by_size typing typing-320 typing-80 fresh
 attributes_case 20000
 in_case attributes-20000 paired attributes fresh run_host nothing run_xmllint
 run_queued
@@ -311,9 +322,8 @@ printf '| case | searchreg-host | against | ratio | target | met |\n|---|---:|--
 # A row; an empty target, a figure shown beside another's target.
 row() { echo "| $1 | $2 | $3 | $4 | ${5:--} | $([[ -n $5 ]] && at_most "$4" "$5" || echo -) |"; }
 m() { ms "$(median "$work/$1")"; }
-rows=$(ratio "$(median "$work/rows-100000.a")" "$(median "$work/rows-10000.a")")
 irows=$(ratio "$(cat "$work/rows-100000.i")" "$(cat "$work/rows-10000.i")")
-row "100,000 dialog rows, each selected and typed, OK" "$(m rows-100000.a) ms" "10,000 rows, $(m rows-10000.a) ms" "$rows" 11
+row "100,000 dialog rows, each selected and typed, OK" "$(m rows.a) ms" "10,000 rows, $(m rows.b) ms" "$(median "$work/rows.r")" 11
 row "the same in instructions" "$(millions "$work/rows-100000.i")" "$(millions "$work/rows-10000.i")" "$irows" 11
 row "10,000 template files of 4 KB copied (one site)" "$(m files.a) ms" "cp -p, $(m files.b) ms" "$(median "$work/files.r")" 2
 row "the same in instructions" "$(millions "$work/files.ih")" "$(millions "$work/files.ip")" "$(ratio "$(cat "$work/files.ih")" "$(cat "$work/files.ip")")" 2
@@ -323,12 +333,10 @@ row "the sample site (6 sites), every row filled" "$(m sample.a) ms" "peer, $(m 
 row "the same in instructions" "$(millions "$work/sample.ih")" "$(millions "$work/sample.ip")" "$(ratio "$(cat "$work/sample.ih")" "$(cat "$work/sample.ip")")" ""
 row "searchreg-host --version" "$(m version.a) ms" "/bin/true, $(m version.b) ms" "$(median "$work/version.r")" 2
 row "the same in instructions" "$(millions "$work/version.ih")" "$(millions "$work/version.ip")" "$(ratio "$(cat "$work/version.ih")" "$(cat "$work/version.ip")")" ""
-row "one site of 100,000 params, remembered, OK" "$(m params-100000.a) ms" "10,000 params, $(m params-10000.a) ms" \
-  "$(ratio "$(median "$work/params-100000.a")" "$(median "$work/params-10000.a")")" 12
+row "one site of 100,000 params, remembered, OK" "$(m params.a) ms" "10,000 params, $(m params.b) ms" "$(median "$work/params.r")" 12
 row "the same in instructions" "$(millions "$work/params-100000.i")" "$(millions "$work/params-10000.i")" \
   "$(ratio "$(cat "$work/params-100000.i")" "$(cat "$work/params-10000.i")")" 12
-row "type 320 KB into the edit box" "$(m typing-320.a) ms" "80 KB, $(m typing-80.a) ms" \
-  "$(ratio "$(median "$work/typing-320.a")" "$(median "$work/typing-80.a")")" 5
+row "type 320 KB into the edit box" "$(m typing.a) ms" "80 KB, $(m typing.b) ms" "$(median "$work/typing.r")" 5
 row "one param of 20,000 attributes (passed over)" "$(m attributes.a) ms" "xmllint --noout, $(m attributes.b) ms" "$(median "$work/attributes.r")" 2
 echo
 echo "Load at the end: $(load)"

@@ -11,17 +11,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SEARCHREG_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SEARCHREG_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef SEARCHREG_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 static_assert(sizeof(void*) == 8, "a link is the low half of an address");
 
 namespace {
@@ -75,20 +64,10 @@ char* NewRegion() {
     munmap(region, size);
     throw;
   }
-  // The leak checker of a sanitized build looks for pointers only in memory
-  // it knows: a document and its nodes lie here.
-#ifdef SEARCHREG_LEAK_CHECKED
-  __lsan_register_root_region(region, size);
-#endif
   return region;
 }
 
-void FreeRegion(char* region) {
-#ifdef SEARCHREG_LEAK_CHECKED
-  __lsan_unregister_root_region(region, NodeArena::regionSize);
-#endif
-  munmap(region, NodeArena::regionSize);
-}
+void FreeRegion(char* region) { munmap(region, NodeArena::regionSize); }
 
 }  // namespace
 

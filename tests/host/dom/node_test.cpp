@@ -215,14 +215,14 @@ TEST(DomNodes, ANodeOfAnotherDocumentIsRefused) {
 }
 
 // Nodes find their document from the memory they lie in: so they do for
-// as many as fill many chunks, made by two documents in turn.
+// more than the first part of that memory holds, made by two documents in turn.
 TEST(DomNodes, EveryNodeKnowsItsDocumentHoweverManyThereAre) {
   Doc first(L"<HTML><BODY></BODY></HTML>");
   Doc second(L"<HTML><BODY></BODY></HTML>");
   Element* firstBody = first->getBODYElement(nullptr, true);
   Element* secondBody = second->getBODYElement(nullptr, true);
   std::vector<Node*> made[2];
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     Element* element = first->createElement(L"B");
     element->setAttribute(L"title", std::to_wstring(i));
     made[0].push_back(element);
@@ -239,17 +239,17 @@ TEST(DomNodes, EveryNodeKnowsItsDocumentHoweverManyThereAre) {
     EXPECT_EQ(secondBody->appendChild(node), node);
   }
   EXPECT_EQ(first->getOwnerDocument(), first.document);
-  EXPECT_EQ(static_cast<Element*>(made[0].back())->getAttribute(L"title"), L"4999");
-  EXPECT_EQ(static_cast<Text*>(secondBody->getLastChild())->getTextData(), L"4999");
+  EXPECT_EQ(static_cast<Element*>(made[0].back())->getAttribute(L"title"), L"39999");
+  EXPECT_EQ(static_cast<Text*>(secondBody->getLastChild())->getTextData(), L"39999");
 }
 
-// A document lies in memory of its own, not the allocator's: what it holds
-// stays reachable for a leak checker while it lives, here to the end.
+// A document lies in memory of its own, not the allocator's: a document
+// alive at the end, with all it holds, is not taken for a leak.
 TEST(DomNodes, ADocumentAliveAtExitHoldsWhatItMade) {
   static Document* kept = DOMImpl::createDocument(L"HTML");
   Element* body = kept->createElement(L"BODY");
   kept->appendChild(body);
-  body->appendChild(kept->createTextNode(std::wstring(20000, L'x')));  // a block of its own
+  body->appendChild(kept->createTextNode(std::wstring(20000, L'x')));
   body->setAttribute(L"class", std::wstring(10000, L'y'));
   EXPECT_EQ(kept->getDocumentElement(), body);
 }
