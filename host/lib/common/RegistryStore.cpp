@@ -83,6 +83,21 @@ int CompareDecoded(std::string_view a, std::string_view b) {
   return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
 }
 
+// ASCII, as names mostly are, is compared where it lies: its place in the
+// order is its lower-case letter. From the first character beyond it on,
+// the rests are decoded.
+int CompareFromAscii(std::string_view a, std::string_view b) {
+  auto place = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; };
+  size_t i = 0;
+  for (; i < a.size() && i < b.size(); ++i) {
+    auto p = static_cast<unsigned char>(a[i]);
+    auto q = static_cast<unsigned char>(b[i]);
+    if ((p | q) >= 0x80) return CompareDecoded(a.substr(i), b.substr(i));
+    if (place(p) != place(q)) return place(p) < place(q) ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : i == a.size() ? -1 : 1;
+}
+
 bool ContinuesACharacter(std::string_view text, size_t at) {
   return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
 }
@@ -98,7 +113,7 @@ int CompareNames(void*, int sizeA, const void* a, int sizeB, const void* b) {
   if (x == y) return 0;  // a key's path, as most comparisons of a key meet it, at memcmp's pace
   size_t i = static_cast<size_t>(std::mismatch(x.begin(), x.end(), y.begin(), y.end()).first - x.begin());
   while (i > 0 && (ContinuesACharacter(x, i) || ContinuesACharacter(y, i))) --i;
-  return CompareDecoded(x.substr(i), y.substr(i));
+  return CompareFromAscii(x.substr(i), y.substr(i));
 }
 
 std::string Reason(sqlite3* db) { return db == nullptr ? "out of memory" : sqlite3_errmsg(db); }

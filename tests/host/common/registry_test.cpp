@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <RegistryBase.h>
+#include <standin/lettercase.h>
 #include <standin/text.h>
 
 #include "HostSettings.h"
@@ -103,6 +104,35 @@ TEST_F(Registry, NamesDifferingInTheCaseOfAnyLetterAreOneValue) {
   }
   Write(L"url", L"kept", L"Software\\Ärger");
   EXPECT_EQ(Read(L"URL", L"SOFTWARE\\ärger"), CString(L"kept"));
+}
+
+// Many names, ASCII and not, sharing their starts and differing in case
+// before and after the first letter beyond ASCII: each written again in
+// upper case replaces its row, so the store's order holds for all of them.
+TEST_F(Registry, ManyNamesOfSharedStartsEachKeepOneRowWhateverTheirCase) {
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 120; ++i) {
+    std::wstring number = std::to_wstring(i);
+    for (const wchar_t* form : {L"Key", L"key_", L"kÉy", L"KEYä"}) names.push_back(form + number + L"z");
+  }
+  {
+    CRegistryBase writer(key, HKEY_CURRENT_USER, 1, 1, 0);
+    for (const std::wstring& name : names) writer.SetValueString(name.c_str(), L"first");
+  }
+  {
+    CRegistryBase writer(key, HKEY_CURRENT_USER, 1, 1, 0);
+    for (const std::wstring& name : names) writer.SetValueString(standin::UpperCase(name).c_str(), name.c_str());
+  }
+  EXPECT_EQ(host::TakeRegistryWriteError(), "");
+  for (const std::wstring& name : names) EXPECT_EQ(Read(name.c_str()), CString(name.c_str()));
+  sqlite3* store = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &store), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(store, "SELECT count(*) FROM registry", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), static_cast<int>(names.size()));
+  sqlite3_finalize(count);
+  sqlite3_close(store);
 }
 
 // A store as earlier versions left it: SQLite's own NOCASE, which folds
