@@ -177,7 +177,14 @@ struct Reader {
     seen = -1;
   }
 
+  // Whether the file at the path is still the connection's: the one the
+  // path named when it connected. The inode it holds open cannot be
+  // another file's meanwhile.
+  bool Holds(const struct stat& status) const { return status.st_dev == device && status.st_ino == inode; }
+
   std::string file;
+  dev_t device = 0;
+  ino_t inode = 0;
   sqlite3* db = nullptr;
   sqlite3_stmt* version = nullptr;
   sqlite3_int64 seen = -1;  // the data version the values were read at
@@ -187,13 +194,6 @@ struct Reader {
 Reader& KeptReader() {
   static Reader reader;
   return reader;
-}
-
-// False once the connection's file is no longer the one at its path (removed
-// or replaced since). The inode it holds open cannot be another file's.
-bool StillThere(sqlite3* db) {
-  int moved = 1;
-  return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved == 0;
 }
 
 sqlite3_int64 DataVersion(sqlite3_stmt* version) {
@@ -236,7 +236,7 @@ Reader* CurrentReader() {
     reader.Close();
     return nullptr;
   }
-  if (reader.db != nullptr && (reader.file != file || !StillThere(reader.db))) reader.Close();
+  if (reader.db != nullptr && (reader.file != file || !reader.Holds(status))) reader.Close();
   if (reader.db == nullptr) {
     std::string unreadable;
     reader.db = Connect(file, SQLITE_OPEN_READONLY, unreadable);
@@ -246,6 +246,8 @@ Reader* CurrentReader() {
       return nullptr;
     }
     reader.file = file;
+    reader.device = status.st_dev;
+    reader.inode = status.st_ino;
   }
   sqlite3_int64 now = DataVersion(reader.version);
   if (now < 0 || now != reader.seen) reader.seen = ReadAll(reader) ? now : -1;
