@@ -50,12 +50,8 @@ class NodeArena {
     uint32_t size_ = 0;
   };
 
-  static uintptr_t BaseOf(const void* inRegion) {
-    return reinterpret_cast<uintptr_t>(inRegion) & ~(regionSize - 1);
-  }
-  static Offset OffsetOf(const void* inRegion) {
-    return static_cast<Offset>(reinterpret_cast<uintptr_t>(inRegion));
-  }
+  static uintptr_t BaseOf(const void* inRegion) { return reinterpret_cast<uintptr_t>(inRegion) & ~(regionSize - 1); }
+  static Offset OffsetOf(const void* inRegion) { return static_cast<Offset>(reinterpret_cast<uintptr_t>(inRegion)); }
   static Document* OwnerOf(const void* node) { return reinterpret_cast<Document*>(BaseOf(node) | documentOffset); }
 
   NodeArena(const NodeArena&) = delete;
@@ -141,9 +137,7 @@ class HOST_API Node {
   using Link = NodeArena::Offset;
   static Link LinkTo(const Node* node) { return node == nullptr ? 0 : NodeArena::OffsetOf(node); }
   // The node linked to lies in this node's region.
-  Node* At(Link link) const {
-    return link == 0 ? nullptr : reinterpret_cast<Node*>(NodeArena::BaseOf(this) | link);
-  }
+  Node* At(Link link) const { return link == 0 ? nullptr : reinterpret_cast<Node*>(NodeArena::BaseOf(this) | link); }
   void Detach();
 
   Link parent_ = 0;

@@ -65,11 +65,15 @@ bool WaitALittle() {
 
 int OnBusy(void*, int) { return WaitALittle() ? 1 : 0; }
 
-// A letter's place in the store's order: its upper-case letter under the
-// case rule, an ASCII one taken as lower case as SQLite's NOCASE takes it.
+// An ASCII character's place in the store's order: a letter as lower case,
+// as SQLite's NOCASE takes it.
+wchar_t AsciiPlace(wchar_t ch) { return ch >= L'A' && ch <= L'Z' ? static_cast<wchar_t>(ch - L'A' + L'a') : ch; }
+
+// A character's place in the store's order: its upper-case letter under the
+// case rule, an ASCII one as AsciiPlace gives it.
 wchar_t PlaceInOrder(wchar_t ch) {
-  wchar_t upper = standin::UpperCase(ch);
-  return upper >= L'A' && upper <= L'Z' ? static_cast<wchar_t>(upper - L'A' + L'a') : upper;
+  wchar_t upper = ch < 0x80 ? ch : standin::UpperCase(ch);
+  return upper < 0x80 ? AsciiPlace(upper) : upper;
 }
 
 int CompareDecoded(std::string_view a, std::string_view b) {
@@ -83,17 +87,15 @@ int CompareDecoded(std::string_view a, std::string_view b) {
   return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
 }
 
-// ASCII, as names mostly are, is compared where it lies: its place in the
-// order is its lower-case letter. From the first character beyond it on,
-// the rests are decoded.
+// ASCII, as names mostly are, is compared where it lies; from the first
+// character beyond it on, the rests are decoded.
 int CompareFromAscii(std::string_view a, std::string_view b) {
-  auto place = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; };
   size_t i = 0;
   for (; i < a.size() && i < b.size(); ++i) {
     auto p = static_cast<unsigned char>(a[i]);
     auto q = static_cast<unsigned char>(b[i]);
     if ((p | q) >= 0x80) return CompareDecoded(a.substr(i), b.substr(i));
-    if (place(p) != place(q)) return place(p) < place(q) ? -1 : 1;
+    if (AsciiPlace(p) != AsciiPlace(q)) return AsciiPlace(p) < AsciiPlace(q) ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : i == a.size() ? -1 : 1;
 }

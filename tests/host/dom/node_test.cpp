@@ -30,9 +30,18 @@ TEST(DomNodes, AnElementKeepsItsNameAsGiven) {
   const struct {
     const wchar_t* name;
     int tagId;
-  } cases[] = {{L"TBODY", TAG_TBODY}, {L"tbody", TAG_TBODY}, {L"TBody", TAG_TBODY}, {L"TABLE", TAG_TABLE},
-               {L"TBODYX", TAG_UNKNOWN}, {L"BLOCKQUOTE", 16}, {L"A", 5}, {L"VAR", 95}, {L"X", TAG_UNKNOWN},
-               {L"T\u00c4", TAG_UNKNOWN}, {L"searchregist", TAG_UNKNOWN}, {L"", TAG_UNKNOWN}};
+  } cases[] = {{L"TBODY", TAG_TBODY},
+               {L"tbody", TAG_TBODY},
+               {L"TBody", TAG_TBODY},
+               {L"TABLE", TAG_TABLE},
+               {L"TBODYX", TAG_UNKNOWN},
+               {L"BLOCKQUOTE", 16},
+               {L"A", 5},
+               {L"VAR", 95},
+               {L"X", TAG_UNKNOWN},
+               {L"T\u00c4", TAG_UNKNOWN},
+               {L"searchregist", TAG_UNKNOWN},
+               {L"", TAG_UNKNOWN}};
   for (const bool html : {true, false}) {
     Doc doc(L"", html ? L"HTML" : L"searchregist");
     for (const auto& c : cases) {
