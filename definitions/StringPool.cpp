@@ -1,16 +1,55 @@
 // Decoding the DOM's UTF-8 into records, once for each text that repeats.
 #include "stdafx.h"
 
+#include <cstring>
 #include <iterator>
 
 #include <standin/text.h>
 
 #include "StringPool.h"
 
+namespace {
+
+constexpr uint64_t upperHalf = ~uint64_t{0xffffffff};
+
+}  // namespace
+
 const CString& CStringPool::Get(std::string_view utf8) {
-  auto found = strings_.find(utf8);
-  if (found == strings_.end()) found = strings_.emplace(std::string(utf8), DecodedString(utf8)).first;
-  return found->second;
+  if (2 * (texts_.size() + 1) > slots_.size()) Grow();
+  uint64_t hash = std::hash<std::string_view>()(utf8);
+  size_t mask = slots_.size() - 1;
+  size_t at = hash >> shift_;
+  for (; slots_[at] != 0; at = (at + 1) & mask) {
+    if ((slots_[at] & upperHalf) != (hash & upperHalf)) continue;
+    const Text& text = texts_[(slots_[at] & ~upperHalf) - 1];
+    if (text.length == utf8.size() && std::memcmp(bytes_.data() + text.bytesAt, utf8.data(), utf8.size()) == 0)
+      return text.decoded;
+  }
+  // Beyond what a slot's half can count the text is decoded each time.
+  if (bytes_.size() + utf8.size() > UINT32_MAX || texts_.size() >= UINT32_MAX - 1) {
+    unpooled_ = DecodedString(utf8);
+    return unpooled_;
+  }
+  texts_.push_back({DecodedString(utf8), static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(utf8.size())});
+  bytes_.append(utf8);
+  slots_[at] = (hash & upperHalf) | texts_.size();
+  return texts_.back().decoded;
+}
+
+// The table's place for a hash is its top bits, which a slot keeps: growing
+// reads no text again.
+void CStringPool::Grow() {
+  std::vector<uint64_t> slots(slots_.empty() ? 64 : 2 * slots_.size());
+  int shift = slots_.empty() ? 64 - 6 : shift_ - 1;
+  size_t mask = slots.size() - 1;
+  for (uint64_t slot : slots_) {
+    if (slot == 0) continue;
+    size_t at = slot >> shift;
+    while (slots[at] != 0) at = (at + 1) & mask;
+    slots[at] = slot;
+  }
+  slots_.swap(slots);
+  shift_ = shift;
 }
 
 const SELECTDATA* CStringPool::Choice(const CString& select) {
@@ -32,7 +71,10 @@ const SELECTDATA* CStringPool::Choice(const CString& select) {
 }
 
 void CStringPool::Clear() {
-  decltype(strings_)().swap(strings_);
+  decltype(slots_)().swap(slots_);
+  decltype(texts_)().swap(texts_);
+  decltype(bytes_)().swap(bytes_);
+  shift_ = 64;
   decltype(choices_)().swap(choices_);
 }
 

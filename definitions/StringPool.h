@@ -5,17 +5,20 @@
 
 #include "stdafx.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "SearchRecords.h"
 
 class CStringPool {
  public:
-  // The CString of UTF-8 bytes, decoded the first time they are seen.
+  // The CString of UTF-8 bytes, decoded the first time they are seen; the
+  // reference holds until the next call.
   const CString& Get(std::string_view utf8);
   // The two choices of a select text, split the first time the text is
   // seen; null when it does not split.
@@ -31,7 +34,22 @@ class CStringPool {
       return std::hash<std::basic_string_view<Char>>()(text);
     }
   };
-  std::unordered_map<std::string, CString, Hash<char>, std::equal_to<>> strings_;
+  // A file can hold hundreds of thousands of texts seen once: they are
+  // kept in a few flat arrays, found by open addressing, not as a node each.
+  struct Text {
+    CString decoded;
+    uint32_t bytesAt;
+    uint32_t length;
+  };
+  // A slot is empty (0) or holds a text's hash in its upper half and the
+  // text's place in texts_ plus one in its lower half; a hash's first slot
+  // is its top bits (shift_ is 64 less their count).
+  std::vector<uint64_t> slots_;
+  int shift_ = 64;
+  std::vector<Text> texts_;
+  std::string bytes_;  // every text's UTF-8, one after another
+  CString unpooled_;
+  void Grow();
   std::unordered_map<std::wstring, std::optional<SELECTDATA>, Hash<wchar_t>, std::equal_to<>> choices_;
 };
 

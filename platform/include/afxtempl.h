@@ -3,8 +3,8 @@
 #pragma once
 
 #include <string_view>
-#include <type_traits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "afxcoll.h"
 
@@ -30,35 +30,70 @@ inline UINT HashKey<LPCWSTR>(LPCWSTR key) {
   return static_cast<UINT>(std::hash<std::wstring_view>{}(key == nullptr ? L"" : key));
 }
 
-// A hash map from KEY to VALUE; keys are compared with ==, exactly.
+// A hash map from KEY to VALUE; keys are compared with ==, exactly. Open
+// addressing over a power-of-two table probed in line: a look-up reads a
+// slot or two, not a chain of nodes spread over the heap. A reference from
+// operator[] holds until the next key is added.
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CObject {
  public:
-  INT_PTR GetCount() const { return static_cast<INT_PTR>(m_items.size()); }
-  BOOL IsEmpty() const { return m_items.empty(); }
+  INT_PTR GetCount() const { return m_count; }
+  BOOL IsEmpty() const { return m_count == 0; }
 
   BOOL Lookup(ARG_KEY key, VALUE& value) const {
-    auto found = m_items.find(key);
-    if (found == m_items.end()) return FALSE;
-    value = found->second;
+    if (m_count == 0) return FALSE;
+    const Slot& slot = m_slots[Probe(key, HashKey<ARG_KEY>(key))];
+    if (!slot.used) return FALSE;
+    value = slot.value;
     return TRUE;
   }
   // The value of key, a new value-initialised one when key is new.
-  VALUE& operator[](ARG_KEY key) { return m_items[KEY(key)]; }
-  void SetAt(ARG_KEY key, ARG_VALUE value) { m_items[KEY(key)] = value; }
-  void RemoveAll() { m_items.clear(); }
+  VALUE& operator[](ARG_KEY key) { return Place(key).value; }
+  void SetAt(ARG_KEY key, ARG_VALUE value) { Place(key).value = value; }
+  void RemoveAll() {
+    std::vector<Slot>().swap(m_slots);
+    m_count = 0;
+  }
 
  private:
-  // Lookup takes the argument type as it is, without making a KEY of it.
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(ARG_KEY key) const { return HashKey<ARG_KEY>(key); }
-  };
-  struct Equal {
-    using is_transparent = void;
-    bool operator()(const KEY& a, const KEY& b) const { return a == b; }
-    bool operator()(ARG_KEY a, const KEY& b) const requires(!std::is_same_v<KEY, ARG_KEY>) { return b == a; }
+  struct Slot {
+    bool used = false;
+    UINT hash = 0;
+    KEY key{};
+    VALUE value{};
   };
 
-  std::unordered_map<KEY, VALUE, Hash, Equal> m_items;
+  // The slot holding key, or the empty one where it would go.
+  size_t Probe(ARG_KEY key, UINT hash) const {
+    size_t mask = m_slots.size() - 1;
+    size_t at = hash & mask;
+    while (m_slots[at].used && !(m_slots[at].hash == hash && m_slots[at].key == key)) at = (at + 1) & mask;
+    return at;
+  }
+  Slot& Place(ARG_KEY key) {
+    if (2 * (m_count + 1) > static_cast<INT_PTR>(m_slots.size())) Grow();
+    UINT hash = HashKey<ARG_KEY>(key);
+    Slot& slot = m_slots[Probe(key, hash)];
+    if (!slot.used) {
+      slot.used = true;
+      slot.hash = hash;
+      slot.key = KEY(key);
+      m_count++;
+    }
+    return slot;
+  }
+  void Grow() {
+    std::vector<Slot> slots(m_slots.empty() ? 16 : 2 * m_slots.size());
+    size_t mask = slots.size() - 1;
+    for (Slot& slot : m_slots) {
+      if (!slot.used) continue;
+      size_t at = slot.hash & mask;
+      while (slots[at].used) at = (at + 1) & mask;
+      slots[at] = std::move(slot);
+    }
+    m_slots.swap(slots);
+  }
+
+  std::vector<Slot> m_slots;
+  INT_PTR m_count = 0;
 };

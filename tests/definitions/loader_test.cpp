@@ -217,6 +217,38 @@ TEST_F(Loader, ParamAttributesAndTheHiddenValues) {
   EXPECT_TRUE(bare->choice.label1.IsEmpty());
 }
 
+// Texts are shared between fields and files: thousands of distinct ones,
+// close to each other, some seen again in the next file, each read back as
+// written.
+TEST_F(Loader, ManyDistinctTextsEachReadBackAsWritten) {
+  const int count = 5000;
+  auto text = [](int i) {
+    std::string digits = std::to_string(i);
+    return i % 3 == 0 ? "名前" + digits : i % 3 == 1 ? "n" + digits : digits + "n";
+  };
+  auto params = [&](int first) {
+    std::string all;
+    for (int i = first; i < first + count; ++i)
+      all += "<param name=\"" + text(i) + "\" value=\"" + text(i + 1) + "\">" + text(i + 2) + "</param>";
+    return all;
+  };
+  Add("a.xml", Definition("a", params(0)));
+  Add("b.xml", Definition("b", params(count / 2)));
+  CVlySearchRegist catalogue;
+  ASSERT_EQ(catalogue.sites.GetSize(), 2);
+  for (INT_PTR s = 0; s < 2; ++s) {
+    SEARCHINFO* site = catalogue.sites[s];
+    ASSERT_EQ(site->fields.GetSize(), count);
+    for (int i = 0; i < count; ++i) {
+      int k = i + static_cast<int>(s) * (count / 2);
+      SEARCHFIELD* field = site->fields[i];
+      ASSERT_EQ(standin::EncodeUtf8(field->name.GetString()), text(k)) << s << " " << i;
+      ASSERT_EQ(standin::EncodeUtf8(field->postName.GetString()), text(k + 1)) << s << " " << i;
+      ASSERT_EQ(standin::EncodeUtf8(field->label.GetString()), text(k + 2)) << s << " " << i;
+    }
+  }
+}
+
 TEST_F(Loader, ABareAmpersandIsKeptAsWritten) {
   Add("site.xml",
       "<searchregist><cgiurl href=\"http://x/cgi?a=1&b=2\"/><paramlist>"

@@ -86,4 +86,28 @@ TEST(Maps, KeysMatchExactlyAndSetAtReplaces) {
   EXPECT_TRUE(rows.IsEmpty());
 }
 
+TEST(Maps, EveryKeyKeepsItsValueAsTheMapGrows) {
+  CMap<CString, LPCTSTR, int, int> rows;
+  auto key = [](int i) {
+    CString k;
+    k.Format(i % 2 ? L"key%d" : L"%dkey", i);
+    return k;
+  };
+  const int count = 5000;
+  for (int i = 0; i < count; ++i) rows.SetAt(key(i), i);
+  for (int i = 0; i < count; i += 3) rows[key(i)] += count;
+  EXPECT_EQ(rows.GetCount(), count);
+  for (int i = 0; i < count; ++i) {
+    int value = -1;
+    ASSERT_TRUE(rows.Lookup(key(i), value)) << i;
+    ASSERT_EQ(value, i % 3 == 0 ? i + count : i) << i;
+    ASSERT_FALSE(rows.Lookup(key(i) + L" ", value)) << i;
+  }
+  rows.RemoveAll();
+  int value = -1;
+  EXPECT_FALSE(rows.Lookup(key(1), value));
+  rows.SetAt(key(1), 7);
+  EXPECT_TRUE(rows.Lookup(key(1), value) && value == 7);
+}
+
 }  // namespace
