@@ -71,8 +71,11 @@ void SetUpLibxml() {
 
 const int xmlOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NOERROR |
                        XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+// A page's size is bounded by whoever reads it in (navi.htm at 64 MB);
+// without XML_PARSE_HUGE the parser would stop, unseen, at a text of over
+// 10,000,000 bytes and drop the rest of the page.
 const int htmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                        HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
+                        HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
 
 std::wstring Wide(const xmlChar* text) {
   return text == nullptr ? std::wstring() : standin::DecodeUtf8(reinterpret_cast<const char*>(text));

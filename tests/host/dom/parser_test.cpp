@@ -349,6 +349,13 @@ TEST(DomParser, ALargePageReadsAsItsPartsDo) {
   EXPECT_TRUE(markup == expected);
 }
 
+TEST(DomParser, APageWithATextOfOverTenMillionBytesReadsToItsEnd) {
+  std::wstring text(12'000'000, L'w');
+  std::wstring markup = PageMarkup(L"<HTML><BODY><P>" + text + L"</P><P>after</P></BODY></HTML>");
+  EXPECT_NE(markup.find(L"<P>" + text + L"</P>"), std::wstring::npos);
+  EXPECT_NE(markup.find(L"<P>after</P>"), std::wstring::npos);
+}
+
 TEST(DomParser, EntityReferencesMayAddABoundedAmountOfText) {
   std::string messages = ParserMessages(EntityFlood(2000), L"searchregist");
   EXPECT_NE(messages.find("entity references expand the document past"), std::string::npos) << messages;
