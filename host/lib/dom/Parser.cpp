@@ -71,11 +71,8 @@ void SetUpLibxml() {
 
 const int xmlOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NOERROR |
                        XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
-// A page's size is bounded by whoever reads it in (navi.htm at 64 MB);
-// without XML_PARSE_HUGE the parser would stop, unseen, at a text of over
-// 10,000,000 bytes and drop the rest of the page.
 const int htmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                        HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
+                        HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
 
 std::wstring Wide(const xmlChar* text) {
   return text == nullptr ? std::wstring() : standin::DecodeUtf8(reinterpret_cast<const char*>(text));
@@ -446,12 +443,18 @@ class HtmlBuilder {
 
   void EndElement(xmlParserCtxtPtr parser, const xmlChar* name) { xmlSAX2EndElement(parser, name); }
 
-  // Text libxml2 keeps is copied: none outside the elements, and none past
-  // its bound on a text's length, where it stops.
+  // Text libxml2 keeps is copied: none outside the elements. Text that
+  // would only lengthen libxml2's last text is not handed to it, as nothing
+  // reads that text again: its bound on a text's length, where it stops
+  // reading the page, is never reached.
   void Characters(xmlParserCtxtPtr parser, const xmlChar* text, int length, bool cdata) {
     xmlNode* parent = parser->node;
     if (parent == nullptr || length <= 0) return;
     xmlNode* lastBefore = parent->last;
+    if (lastBefore != nullptr && Lengthens(lastBefore, cdata)) {
+      AppendText(document_, Counterpart(parent), {reinterpret_cast<const char*>(text), static_cast<size_t>(length)});
+      return;
+    }
     int lengthBefore = parser->nodelen;
     if (cdata)
       xmlSAX2CDataBlock(parser, text, length);
@@ -525,6 +528,13 @@ class HtmlBuilder {
   }
 
  private:
+  // libxml2 adds text or CDATA to a last child of the same kind (a text
+  // not made unescaped) instead of making a node.
+  static bool Lengthens(const xmlNode* last, bool cdata) {
+    if (cdata) return last->type == XML_CDATA_SECTION_NODE;
+    return last->type == XML_TEXT_NODE && last->name == xmlStringText;
+  }
+
   // Where libxml2 puts a comment or an instruction.
   static xmlNode* Parent(xmlParserCtxtPtr parser) {
     return parser->node != nullptr ? parser->node : reinterpret_cast<xmlNode*>(parser->myDoc);

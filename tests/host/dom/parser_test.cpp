@@ -351,9 +351,13 @@ TEST(DomParser, ALargePageReadsAsItsPartsDo) {
 
 TEST(DomParser, APageWithATextOfOverTenMillionBytesReadsToItsEnd) {
   std::wstring text(12'000'000, L'w');
-  std::wstring markup = PageMarkup(L"<HTML><BODY><P>" + text + L"</P><P>after</P></BODY></HTML>");
-  EXPECT_NE(markup.find(L"<P>" + text + L"</P>"), std::wstring::npos);
-  EXPECT_NE(markup.find(L"<P>after</P>"), std::wstring::npos);
+  for (const wchar_t* element : {L"P", L"SCRIPT"}) {
+    SCOPED_TRACE(testing::PrintToString(element));
+    std::wstring whole = std::wstring(L"<") + element + L">" + text + L"</" + element + L">";
+    std::wstring markup = PageMarkup(L"<HTML><BODY>" + whole + L"<P>after</P></BODY></HTML>");
+    EXPECT_NE(markup.find(whole), std::wstring::npos);
+    EXPECT_NE(markup.find(L"<P>after</P>"), std::wstring::npos);
+  }
 }
 
 TEST(DomParser, EntityReferencesMayAddABoundedAmountOfText) {
