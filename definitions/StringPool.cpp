@@ -1,7 +1,6 @@
 // Decoding the DOM's UTF-8 into records, once for each text that repeats.
 #include "stdafx.h"
 
-#include <cstring>
 #include <iterator>
 
 #include <standin/text.h>
@@ -22,8 +21,7 @@ const CString& CStringPool::Get(std::string_view utf8) {
   for (; slots_[at] != 0; at = (at + 1) & mask) {
     if ((slots_[at] & upperHalf) != (hash & upperHalf)) continue;
     const Text& text = texts_[(slots_[at] & ~upperHalf) - 1];
-    if (text.length == utf8.size() && std::memcmp(bytes_.data() + text.bytesAt, utf8.data(), utf8.size()) == 0)
-      return text.decoded;
+    if (std::string_view(bytes_.data() + text.bytesAt, text.length) == utf8) return text.decoded;
   }
   // Beyond what a slot's half can count the text is decoded each time.
   if (bytes_.size() + utf8.size() > UINT32_MAX || texts_.size() >= UINT32_MAX - 1) {

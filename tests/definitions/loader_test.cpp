@@ -218,11 +218,12 @@ TEST_F(Loader, ParamAttributesAndTheHiddenValues) {
 }
 
 // Texts are shared between fields and files: thousands of distinct ones,
-// close to each other, some seen again in the next file, each read back as
-// written.
+// close to each other, some empty, some seen again in the next file, each
+// read back as written.
 TEST_F(Loader, ManyDistinctTextsEachReadBackAsWritten) {
   const int count = 5000;
   auto text = [](int i) {
+    if (i % 997 == 0) return std::string();
     std::string digits = std::to_string(i);
     return i % 3 == 0 ? "名前" + digits : i % 3 == 1 ? "n" + digits : digits + "n";
   };
@@ -232,12 +233,18 @@ TEST_F(Loader, ManyDistinctTextsEachReadBackAsWritten) {
       all += "<param name=\"" + text(i) + "\" value=\"" + text(i + 1) + "\">" + text(i + 2) + "</param>";
     return all;
   };
-  Add("a.xml", Definition("a", params(0)));
-  Add("b.xml", Definition("b", params(count / 2)));
+  // A form without a method has an empty one, from a text that is absent.
+  auto definition = [&](const std::string& site, int first) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchregist><name>" + site +
+           "</name><cgiurl href=\"x\"/><paramlist>" + params(first) + "</paramlist></searchregist>\n";
+  };
+  Add("a.xml", definition("a", 0));
+  Add("b.xml", definition("b", count / 2));
   CVlySearchRegist catalogue;
   ASSERT_EQ(catalogue.sites.GetSize(), 2);
   for (INT_PTR s = 0; s < 2; ++s) {
     SEARCHINFO* site = catalogue.sites[s];
+    EXPECT_TRUE(site->formMethod.IsEmpty());
     ASSERT_EQ(site->fields.GetSize(), count);
     for (int i = 0; i < count; ++i) {
       int k = i + static_cast<int>(s) * (count / 2);
