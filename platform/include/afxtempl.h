@@ -30,70 +30,73 @@ inline UINT HashKey<LPCWSTR>(LPCWSTR key) {
   return static_cast<UINT>(std::hash<std::wstring_view>{}(key == nullptr ? L"" : key));
 }
 
-// A hash map from KEY to VALUE; keys are compared with ==, exactly. Open
-// addressing over a power-of-two table probed in line: a look-up reads a
-// slot or two, not a chain of nodes spread over the heap. A reference from
-// operator[] holds until the next key is added.
+// A hash map from KEY to VALUE; keys are compared with ==, exactly. The
+// entries lie in one array in the order added, found by open addressing
+// over a power-of-two table of slots probed in line: a look-up reads a slot
+// or two and one entry, not a chain of nodes spread over the heap. A
+// reference from operator[] holds until the next key is added.
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CObject {
  public:
-  INT_PTR GetCount() const { return m_count; }
-  BOOL IsEmpty() const { return m_count == 0; }
+  INT_PTR GetCount() const { return static_cast<INT_PTR>(m_entries.size()); }
+  BOOL IsEmpty() const { return m_entries.empty(); }
 
   BOOL Lookup(ARG_KEY key, VALUE& value) const {
-    if (m_count == 0) return FALSE;
-    const Slot& slot = m_slots[Probe(key, HashKey<ARG_KEY>(key))];
-    if (!slot.used) return FALSE;
-    value = slot.value;
+    if (m_entries.empty()) return FALSE;
+    ULONGLONG slot = m_slots[Probe(key, HashKey<ARG_KEY>(key))];
+    if (slot == 0) return FALSE;
+    value = EntryOf(slot).value;
     return TRUE;
   }
   // The value of key, a new value-initialised one when key is new.
   VALUE& operator[](ARG_KEY key) { return Place(key).value; }
   void SetAt(ARG_KEY key, ARG_VALUE value) { Place(key).value = value; }
   void RemoveAll() {
-    std::vector<Slot>().swap(m_slots);
-    m_count = 0;
+    std::vector<Entry>().swap(m_entries);
+    std::vector<ULONGLONG>().swap(m_slots);
   }
 
  private:
-  struct Slot {
-    bool used = false;
-    UINT hash = 0;
-    KEY key{};
-    VALUE value{};
+  struct Entry {
+    KEY key;
+    VALUE value;
   };
 
-  // The slot holding key, or the empty one where it would go.
+  // A slot is empty (0) or holds its entry's hash in its upper half and
+  // the entry's place plus one in its lower half.
+  static ULONGLONG SlotOf(UINT hash, size_t place) { return (ULONGLONG{hash} << 32) | (place + 1); }
+  const Entry& EntryOf(ULONGLONG slot) const { return m_entries[(slot & 0xffffffff) - 1]; }
+
+  // The slot of key's entry, or the empty one where it would go.
   size_t Probe(ARG_KEY key, UINT hash) const {
     size_t mask = m_slots.size() - 1;
     size_t at = hash & mask;
-    while (m_slots[at].used && !(m_slots[at].hash == hash && m_slots[at].key == key)) at = (at + 1) & mask;
+    for (; m_slots[at] != 0; at = (at + 1) & mask)
+      if (m_slots[at] >> 32 == hash && EntryOf(m_slots[at]).key == key) break;
     return at;
   }
-  Slot& Place(ARG_KEY key) {
-    if (2 * (m_count + 1) > static_cast<INT_PTR>(m_slots.size())) Grow();
+  Entry& Place(ARG_KEY key) {
+    if (2 * (m_entries.size() + 1) > m_slots.size()) Grow();
     UINT hash = HashKey<ARG_KEY>(key);
-    Slot& slot = m_slots[Probe(key, hash)];
-    if (!slot.used) {
-      slot.used = true;
-      slot.hash = hash;
-      slot.key = KEY(key);
-      m_count++;
+    size_t at = Probe(key, hash);
+    if (m_slots[at] == 0) {
+      m_entries.push_back({KEY(key), VALUE()});
+      m_slots[at] = SlotOf(hash, m_entries.size() - 1);
     }
-    return slot;
+    return m_entries[(m_slots[at] & 0xffffffff) - 1];
   }
   void Grow() {
-    std::vector<Slot> slots(m_slots.empty() ? 16 : 2 * m_slots.size());
+    std::vector<ULONGLONG> slots(m_slots.empty() ? 16 : 2 * m_slots.size());
     size_t mask = slots.size() - 1;
-    for (Slot& slot : m_slots) {
-      if (!slot.used) continue;
-      size_t at = slot.hash & mask;
-      while (slots[at].used) at = (at + 1) & mask;
-      slots[at] = std::move(slot);
+    for (ULONGLONG slot : m_slots) {
+      if (slot == 0) continue;
+      size_t at = (slot >> 32) & mask;
+      while (slots[at] != 0) at = (at + 1) & mask;
+      slots[at] = slot;
     }
     m_slots.swap(slots);
   }
 
-  std::vector<Slot> m_slots;
-  INT_PTR m_count = 0;
+  std::vector<Entry> m_entries;
+  std::vector<ULONGLONG> m_slots;
 };

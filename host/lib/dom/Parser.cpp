@@ -356,6 +356,9 @@ xmlParserCtxtPtr NewXmlContext() {
 // One parser context per thread, reset for each document: making one costs
 // as much as parsing a small definition file.
 const int keptNames = 10000;
+// The context holds a copy of the last text until the next reset: a large
+// one goes at once rather than stay for the rest of the run.
+const size_t keptTextBytes = 1 << 20;
 
 // The whole text is given at once, so the parser need not ask for more:
 // marked as given in pieces, the input is neither asked to grow (which,
@@ -394,6 +397,7 @@ void ReadXml(std::string_view xml, XmlBuilder& builder) {
   }
   xmlFreeDoc(std::exchange(context->myDoc, nullptr));
   context->_private = nullptr;
+  if (xml.size() > keptTextBytes) xmlCtxtReset(context);
 }
 
 }  // namespace

@@ -73,6 +73,26 @@ TEST(DomParser, ExternalEntitiesAreNotExpanded) {
   ASSERT_NE(doc->getDocumentElement(), nullptr);
 }
 
+// Each thread keeps one XML parser for document after document; one that
+// has just read a large text reads the next as any other.
+TEST(DomParser, XmlDocumentsReadOneAfterAnotherWhateverTheirSize) {
+  for (size_t size : {size_t{10}, size_t{3} << 20, size_t{10}, size_t{3} << 20, size_t{10}}) {
+    SCOPED_TRACE(size);
+    std::wstring text(size, L'x');
+    Doc doc(L"<a><b k=\"v\">" + text + L"</b><c/></a>", L"searchregist");
+    Element* root = doc->getDocumentElement();
+    ASSERT_NE(root, nullptr);
+    auto* b = dynamic_cast<Element*>(root->getFirstChild());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getAttribute(L"k"), L"v");
+    auto* content = dynamic_cast<Text*>(b->getFirstChild());
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->getTextData() == text);
+    ASSERT_NE(b->getNextSibling(), nullptr);
+    EXPECT_EQ(b->getNextSibling()->getNodeName(), L"c");
+  }
+}
+
 TEST(DomParser, XmlTakesWhatTheDocumentTypeDeclaresOnlyWhereItIsReferenced) {
   struct Case {
     std::wstring text, markup;
