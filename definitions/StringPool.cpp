@@ -7,22 +7,11 @@
 
 #include "StringPool.h"
 
-namespace {
-
-constexpr uint64_t upperHalf = ~uint64_t{0xffffffff};
-
-}  // namespace
-
 const CString& CStringPool::Get(std::string_view utf8) {
-  if (2 * (texts_.size() + 1) > slots_.size()) Grow();
-  uint64_t hash = std::hash<std::string_view>()(utf8);
-  size_t mask = slots_.size() - 1;
-  size_t at = hash >> shift_;
-  for (; slots_[at] != 0; at = (at + 1) & mask) {
-    if ((slots_[at] & upperHalf) != (hash & upperHalf)) continue;
-    const Text& text = texts_[(slots_[at] & ~upperHalf) - 1];
-    if (std::string_view(bytes_.data() + text.bytesAt, text.length) == utf8) return text.decoded;
-  }
+  slots_.MakeRoom(texts_.size());
+  auto hash = static_cast<uint32_t>(std::hash<std::string_view>()(utf8));
+  size_t slot = slots_.Probe(hash, [&](size_t place) { return Bytes(texts_[place]) == utf8; });
+  if (!slots_.Empty(slot)) return texts_[slots_.Place(slot)].decoded;
   // Beyond what a slot's half can count the text is decoded each time.
   if (bytes_.size() + utf8.size() > UINT32_MAX || texts_.size() >= UINT32_MAX - 1) {
     unpooled_ = DecodedString(utf8);
@@ -30,24 +19,12 @@ const CString& CStringPool::Get(std::string_view utf8) {
   }
   texts_.push_back({DecodedString(utf8), static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(utf8.size())});
   bytes_.append(utf8);
-  slots_[at] = (hash & upperHalf) | texts_.size();
+  slots_.Fill(slot, hash, texts_.size() - 1);
   return texts_.back().decoded;
 }
 
-// The table's place for a hash is its top bits, which a slot keeps: growing
-// reads no text again.
-void CStringPool::Grow() {
-  std::vector<uint64_t> slots(slots_.empty() ? 64 : 2 * slots_.size());
-  int shift = slots_.empty() ? 64 - 6 : shift_ - 1;
-  size_t mask = slots.size() - 1;
-  for (uint64_t slot : slots_) {
-    if (slot == 0) continue;
-    size_t at = slot >> shift;
-    while (slots[at] != 0) at = (at + 1) & mask;
-    slots[at] = slot;
-  }
-  slots_.swap(slots);
-  shift_ = shift;
+std::string_view CStringPool::Bytes(const Text& text) const {
+  return std::string_view(bytes_.data() + text.bytesAt, text.length);
 }
 
 const SELECTDATA* CStringPool::Choice(const CString& select) {
@@ -69,10 +46,9 @@ const SELECTDATA* CStringPool::Choice(const CString& select) {
 }
 
 void CStringPool::Clear() {
-  decltype(slots_)().swap(slots_);
+  slots_.Clear();
   decltype(texts_)().swap(texts_);
   decltype(bytes_)().swap(bytes_);
-  shift_ = 64;
   decltype(choices_)().swap(choices_);
 }
 

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <standin/hashslots.h>
+
 #include "SearchRecords.h"
 
 class CStringPool {
@@ -35,21 +37,17 @@ class CStringPool {
     }
   };
   // A file can hold hundreds of thousands of texts seen once: they are
-  // kept in a few flat arrays, found by open addressing, not as a node each.
+  // kept in a few flat arrays, not as a node each.
   struct Text {
     CString decoded;
     uint32_t bytesAt;
     uint32_t length;
   };
-  // A slot is empty (0) or holds a text's hash in its upper half and the
-  // text's place in texts_ plus one in its lower half; a hash's first slot
-  // is its top bits (shift_ is 64 less their count).
-  std::vector<uint64_t> slots_;
-  int shift_ = 64;
+  std::string_view Bytes(const Text& text) const;
+  standin::HashSlots slots_;
   std::vector<Text> texts_;
   std::string bytes_;  // every text's UTF-8, one after another
   CString unpooled_;
-  void Grow();
   std::unordered_map<std::wstring, std::optional<SELECTDATA>, Hash<wchar_t>, std::equal_to<>> choices_;
 };
 
