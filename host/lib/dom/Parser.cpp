@@ -455,19 +455,16 @@ class HtmlBuilder {
     xmlNode* parent = parser->node;
     if (parent == nullptr || length <= 0) return;
     xmlNode* lastBefore = parent->last;
-    if (lastBefore != nullptr && Lengthens(lastBefore, cdata)) {
-      AppendText(document_, Counterpart(parent), {reinterpret_cast<const char*>(text), static_cast<size_t>(length)});
-      return;
+    if (lastBefore == nullptr || !Lengthens(lastBefore, cdata)) {
+      int lengthBefore = parser->nodelen;
+      if (cdata)
+        xmlSAX2CDataBlock(parser, text, length);
+      else
+        xmlSAX2Characters(parser, text, length);
+      if (parent->last == lastBefore && parser->nodelen == lengthBefore) return;  // refused
+      if (parent->last != lastBefore) Added(parser, parent->last);
     }
-    int lengthBefore = parser->nodelen;
-    if (cdata)
-      xmlSAX2CDataBlock(parser, text, length);
-    else
-      xmlSAX2Characters(parser, text, length);
-    xmlNode* last = parent->last;
-    if (last == nullptr || (last == lastBefore && parser->nodelen == lengthBefore)) return;
     AppendText(document_, Counterpart(parent), {reinterpret_cast<const char*>(text), static_cast<size_t>(length)});
-    if (last != lastBefore) Added(parser, last);
   }
 
   void Comment(xmlParserCtxtPtr parser, const xmlChar* text) {
