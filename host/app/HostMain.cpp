@@ -149,7 +149,10 @@ int Report(const host::RunOutcome& outcome, int status) {
   // The shell's convention: 128 and the signal's number.
   if (int signal = outcome.endingSignal) {
     std::string name = standin::SignalName(signal);
-    Fail(!outcome.confirmed      ? name + " ended the dialog: nothing was published or remembered"
+    // A refused OK keeps the values of the rows before the one it refused.
+    std::string remembered =
+        outcome.valuesRemembered ? ", but the values an OK took before refusing one were remembered" : " or remembered";
+    Fail(!outcome.confirmed      ? name + " ended the dialog: nothing was published" + remembered
          : registryError.empty() ? "ended by " + name + " after the values entered were remembered"
                                  : "ended by " + name);
     return 128 + signal;

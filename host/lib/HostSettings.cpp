@@ -18,6 +18,11 @@ std::string& RegistryWriteError() {
   return *error;
 }
 
+bool& ValuesRemembered() {
+  static bool remembered = false;
+  return remembered;
+}
+
 // Each with the file it is about, or none.
 std::vector<std::pair<std::string, std::string>>& PublishingFailures() {
   static auto* failures = new std::vector<std::pair<std::string, std::string>>;  // lives as long as the process
@@ -38,7 +43,10 @@ Settings& CurrentSettings() {
 
 std::string TakeRegistryWriteError() { return std::exchange(RegistryWriteError(), std::string()); }
 
-void ReportRegistryWrite(const std::string& error) { RegistryWriteError() = error; }
+void ReportRegistryWrite(const std::string& error) {
+  RegistryWriteError() = error;
+  if (error.empty()) ValuesRemembered() = true;
+}
 
 void ReportPublishingFailure(const std::string& message) { PublishingFailures().emplace_back("", message); }
 
@@ -66,6 +74,7 @@ RunOutcome TakeRunOutcome() {
   outcome.warnings = TakeWarnings();
   outcome.publishingFailures = TakePublishingFailures();
   outcome.registryWriteError = TakeRegistryWriteError();
+  outcome.valuesRemembered = std::exchange(ValuesRemembered(), false);
   return outcome;
 }
 

@@ -54,6 +54,7 @@ struct RunOutcome {
   std::vector<std::string> warnings;
   std::vector<std::string> publishingFailures;
   std::string registryWriteError;  // why the last OK's values were not stored
+  bool valuesRemembered = false;   // some OK stored values, a refused one too
 };
 HOST_API RunOutcome TakeRunOutcome();
 
