@@ -115,7 +115,10 @@ class ListView : public standin::ControlClass {
     using standin::Key;
     int count = static_cast<int>(list->items.size());
     if (count == 0) return;
+    // With no row selected the arrows move from the focused row, as a
+    // click beside the rows leaves the focus where it was.
     int row = SelectedRow(list);
+    if (row < 0 && !list->focusedRows.empty()) row = *list->focusedRows.begin();
     switch (key) {
       case Key::up: row = row < 0 ? 0 : row - 1; break;
       case Key::down: row = row < 0 ? 0 : row + 1; break;

@@ -85,20 +85,21 @@ TEST_F(DialogTest, SelectionAndFocusFollowEveryWayOfChangingThem) {
   for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(seen[i], std::string(steps[i].what) + ": " + steps[i].held);
 }
 
-TEST_F(DialogTest, ClickingBesideTheRowsDeselectsAndARowSelectsOnlyItself) {
+TEST_F(DialogTest, ClickingBesideTheRowsDeselectsAndTheArrowsMoveOnFromTheFocusedRow) {
   CTestDialog dialog;
   dialog.onInit = [](CTestDialog& d) {
     for (int row = 0; row < 4; ++row) d.list.InsertItem(row, L"row");
   };
   INT_PTR result = 0;
-  std::string printed = RunScript(dialog, "select 1\nselect 3\ndump\nselect -1\ndump\n", result);
+  std::string printed =
+      RunScript(dialog, "select 1\nselect 2\ndump\nselect -1\ndump\nkey Down\ndump\nselect -1\nkey Up\ndump\n", result);
   std::string selected;  // each dump's selected rows, a dump ending with "|"
   std::istringstream lines(printed);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("row\t", 0) == 0 && line.ends_with("\tselected")) selected += line.substr(4, line.find('\t', 4) - 4);
     if (line.rfind("control\t-1\t", 0) == 0) selected += "|";
   }
-  EXPECT_EQ(selected, "3||") << printed;
+  EXPECT_EQ(selected, "2||3|2|") << printed;
 }
 
 TEST_F(DialogTest, NextItemOfAnyStateIsTheNextRow) {
