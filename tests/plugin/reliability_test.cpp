@@ -507,6 +507,29 @@ TEST_F(Reliability, OneRunAtATimePublishesIntoAFolder) {
   EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("e.example.org"), std::string::npos);
 }
 
+TEST_F(Reliability, ASignalWhileWaitingForTheFolderEndsTheRunBeforeItPublishes) {
+  AddSite("good.xml", GoodSite("良い"));
+  folder_.Write("out/regist.htm", "<HTML>the other run's page</HTML>");
+  int folder = open((folder_ / "out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(folder, LOCK_EX), 0);  // as another run publishing there holds it
+  Terminal run({HOST_PROGRAM, "--plugin", PLUGIN_PATH, "--template", (folder_ / "templates").string(), "--output",
+                (folder_ / "out").string(), "--registry", registry_.string(), "--ui", "script", "--script",
+                folder_.Write("ok.txt", fillAndOk).string(), "--open-with", ""});
+  ASSERT_TRUE(run.Shows("end\t1")) << run.Shown();
+  usleep(200000);
+  run.Signal(SIGTERM);
+  usleep(300000);
+  close(folder);  // a run still waiting would publish now
+  EXPECT_EQ(run.Wait(), 128 + SIGTERM);
+  EXPECT_NE(run.Shown().find("searchreg-host: nothing was published into " + (folder_ / "out/").string() +
+                             ": SIGTERM came first"),
+            std::string::npos)
+      << run.Shown();
+  EXPECT_EQ(run.Shown().find("open: "), std::string::npos) << run.Shown();
+  EXPECT_EQ(ReadFile(folder_ / "out/regist.htm"), "<HTML>the other run's page</HTML>");
+  EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+}
+
 TEST_F(Reliability, TheFolderIsFreeWhileTheStartPageIsOpen) {
   AddSite("good.xml", GoodSite("良い"));
   // An opener that stays, as a browser started by it does until it is closed.
@@ -749,6 +772,25 @@ TEST_F(Reliability, ASignalEndsTheDialogAsCancelAndGivesTheTerminalBack) {
     EXPECT_FALSE(std::filesystem::exists(registry_));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
   }
+}
+
+TEST_F(Reliability, ASignalAfterARefusedOkSaysWhichValuesWereRemembered) {
+  AddSite("good.xml", GoodSite("良い"));
+  Terminal run({HOST_PROGRAM, "--plugin", PLUGIN_PATH, "--template", (folder_ / "templates").string(), "--output",
+                (folder_ / "out").string(), "--registry", registry_.string(), "--ui", "tty", "--open-with", "", "--url",
+                "https://e.example.org/", "--comment", "紹介"});
+  ASSERT_TRUE(run.Shows("検索サイト登録")) << run.Shown();
+  run.Type("\r");  // OK, with the title missing: the rows before it are kept
+  ASSERT_TRUE(run.Shows("が入力されていません")) << run.Shown();
+  run.Type("\r");
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(), 128 + SIGTERM);
+  EXPECT_NE(run.Shown().find("searchreg-host: SIGTERM ended the dialog: nothing was published, but the values an OK "
+                             "took before refusing one were remembered"),
+            std::string::npos)
+      << run.Shown();
+  EXPECT_EQ(Remembered(), (std::map<std::string, std::string>{{"url", "https://e.example.org/"}, {"comment", "紹介"}}));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
 }
 
 TEST_F(Reliability, SignalsWhilePublishingLeaveWholePagesAndAFreeFolder) {

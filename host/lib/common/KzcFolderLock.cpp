@@ -36,6 +36,17 @@ void RemoveStaleTemporaries(int folder) {
   closedir(entries);
 }
 
+// Asked to end before publishing began, while waiting for the folder too:
+// nothing is begun. Once the folder is held, publishing is finished before
+// the program ends.
+bool SignalCameFirst(const std::string& path) {
+  int signal = standin::EndingSignal();
+  if (signal == 0) return false;
+  host::ReportPublishingFailure("nothing was published into " + path + ": " + standin::SignalName(signal) +
+                                " came first");
+  return true;
+}
+
 }  // namespace
 
 CKzcFolderLock::CKzcFolderLock() : m_fd(-1) {}
@@ -49,13 +60,7 @@ void CKzcFolderLock::Unlock() {
 
 BOOL CKzcFolderLock::Lock(LPCTSTR folder) {
   std::string path = standin::NativePath(folder);
-  // Asked to end before publishing began: nothing is begun. Once the folder
-  // is held, publishing is finished before the program ends.
-  if (int signal = standin::EndingSignal()) {
-    host::ReportPublishingFailure("nothing was published into " + path + ": " + standin::SignalName(signal) +
-                                  " came first");
-    return FALSE;
-  }
+  if (SignalCameFirst(path)) return FALSE;
   // Made only now, so that a run that publishes nothing leaves no folder behind.
   std::error_code notMade;
   std::filesystem::create_directories(path, notMade);
@@ -72,6 +77,10 @@ BOOL CKzcFolderLock::Lock(LPCTSTR folder) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
+    if (SignalCameFirst(path)) {
+      Unlock();
+      return FALSE;
+    }
     // A file system without locks is published into as if by one run; what
     // may be another's temporary file stays.
     if (errno != EWOULDBLOCK) return TRUE;

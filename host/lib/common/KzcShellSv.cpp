@@ -17,15 +17,15 @@ extern char** environ;
 BOOL CKzcShellSv::exec(LPCTSTR path, LPCTSTR) {
   std::string file = standin::NativePath(path);
   const host::Settings& settings = host::CurrentSettings();
-  if (!settings.hasOpener) {
-    std::printf("open: %s\n", standin::EscapeControls(file).c_str());
-    std::fflush(stdout);
-    return TRUE;
-  }
   if (int signal = standin::EndingSignal()) {
     host::ReportPublishingFailure("the start page " + file + " was not opened: " + standin::SignalName(signal) +
                                   " came first");
     return FALSE;
+  }
+  if (!settings.hasOpener) {
+    std::printf("open: %s\n", standin::EscapeControls(file).c_str());
+    std::fflush(stdout);
+    return TRUE;
   }
   std::string opener = settings.opener;
   char* argv[] = {opener.data(), file.data(), nullptr};
