@@ -1,5 +1,6 @@
 #include "MarkupLimits.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,152 @@ bool hasTooMany(std::basic_string_view<Char> markup) {
   return false;
 }
 
+// The HTML parser's reading of a start tag. Whether a '<' opens one depends
+// on all that comes before it (a comment, a script, a quoted value, a
+// processing instruction the parser ends elsewhere than XML does), so each
+// is read as though it did; readings that meet in the same state go on as
+// one, with the most attributes either has counted.
+namespace html {
+
+enum State {
+  tagName,
+  between,  // before an attribute or the tag's end
+  name,
+  afterName,
+  afterEquals,
+  doubleQuoted,
+  singleQuoted,
+  unquoted,
+  bogus,  // what begins no name: passed over up to a blank or the tag's end
+  stateCount,
+};
+
+// The parser's longest name: the characters after it begin the next
+// attribute's, or the first attribute's when the tag's name is longer.
+const size_t nameChunk = 100;
+
+template <typename Char>
+bool isBlank(Char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';  // not '\f'
+}
+
+template <typename Char>
+bool isLetter(Char ch) {
+  char32_t c = code(ch);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+template <typename Char>
+bool startsName(Char ch) {
+  return isLetter(ch) || ch == '_' || ch == ':' || ch == '.';
+}
+
+template <typename Char>
+bool inName(Char ch) {
+  return startsName(ch) || (ch >= '0' && ch <= '9') || ch == '-';
+}
+
+// Where a reading goes from state on ch, and how many attributes that
+// begins. stateCount when the tag ends there.
+struct Step {
+  State to;
+  int begun;
+};
+
+// The reading after a name ends on a character that is neither a blank nor
+// '=', and where the reading between attributes goes.
+template <typename Char>
+Step attributeOrEnd(Char ch, bool endsTag) {
+  if (ch == '>' || endsTag) return {stateCount, 0};
+  if (startsName(ch)) return {name, 1};
+  return {bogus, 0};
+}
+
+// A name goes on; at each nameChunk of it a name begins again.
+template <typename Char>
+Step inNameStep(State state, Char ch, bool chunkEnds) {
+  if (!chunkEnds) return {state, 0};
+  return startsName(ch) ? Step{name, 1} : Step{bogus, 0};
+}
+
+template <typename Char>
+Step step(State state, Char ch, bool endsTag, bool chunkEnds) {
+  switch (state) {
+    case tagName:
+      if (inName(ch)) return inNameStep(state, ch, chunkEnds);
+      if (isBlank(ch)) return {between, 0};
+      return ch == '>' || endsTag ? Step{stateCount, 0} : Step{bogus, 0};
+    case between:
+      if (isBlank(ch)) return {between, 0};
+      return attributeOrEnd(ch, endsTag);
+    case name:
+      if (inName(ch)) return inNameStep(state, ch, chunkEnds);
+      [[fallthrough]];
+    case afterName:
+      if (isBlank(ch)) return {afterName, 0};
+      if (ch == '=') return {afterEquals, 0};
+      return attributeOrEnd(ch, endsTag);
+    case afterEquals:
+      if (isBlank(ch)) return {afterEquals, 0};
+      if (ch == '"') return {doubleQuoted, 0};
+      if (ch == '\'') return {singleQuoted, 0};
+      return ch == '>' ? Step{stateCount, 0} : Step{unquoted, 0};  // a '/' is the value's
+    case doubleQuoted: return {ch == '"' ? between : doubleQuoted, 0};
+    case singleQuoted: return {ch == '\'' ? between : singleQuoted, 0};
+    case unquoted:
+      if (isBlank(ch)) return {between, 0};
+      return ch == '>' ? Step{stateCount, 0} : Step{unquoted, 0};
+    case bogus:
+      if (isBlank(ch)) return {between, 0};
+      return ch == '>' || endsTag ? Step{stateCount, 0} : Step{bogus, 0};
+    case stateCount: break;
+  }
+  return {stateCount, 0};
+}
+
+// The readings under way: the most attributes counted in each state, or
+// none (-1).
+struct Readings {
+  int counted[stateCount];
+  Readings() { std::fill(counted, counted + stateCount, -1); }
+  bool any() const {
+    return std::any_of(counted, counted + stateCount, [](int c) { return c >= 0; });
+  }
+  void take(State state, int count) {
+    if (state != stateCount) counted[state] = std::max(counted[state], count);
+  }
+};
+
+template <typename Char>
+bool hasTooMany(std::basic_string_view<Char> page) {
+  if (page.size() < shortestOfTooMany) return false;
+  Readings now;
+  size_t nameStart = 0;  // where the run of name characters at i began
+  for (size_t i = 0; i < page.size(); i++) {
+    if (!now.any()) {
+      i = page.find('<', i);
+      if (i == std::basic_string_view<Char>::npos) break;
+    }
+    Char ch = page[i];
+    if (inName(ch) && (i == 0 || !inName(page[i - 1]))) nameStart = i;
+    bool chunkEnds = inName(ch) && i > nameStart && (i - nameStart) % nameChunk == 0;
+    bool endsTag = ch == '/' && i + 1 < page.size() && page[i + 1] == '>';
+    Readings next;
+    for (int state = 0; state < stateCount; state++) {
+      if (now.counted[state] < 0) continue;
+      Step to = step(static_cast<State>(state), ch, endsTag, chunkEnds);
+      next.take(to.to, now.counted[state] + to.begun);
+    }
+    if (ch == '<' && i + 1 < page.size() && isLetter(page[i + 1])) next.take(tagName, 0);
+    if (std::any_of(next.counted, next.counted + stateCount, [](int c) { return c > maxAttributesPerTag; }))
+      return true;
+    now = next;
+  }
+  return false;
+}
+
+}  // namespace html
+
 }  // namespace
 
 bool hasTagOfTooManyAttributes(const wchar_t* text, int length) {
@@ -98,3 +245,7 @@ bool hasTagOfTooManyAttributes(const wchar_t* text, int length) {
 }
 
 bool hasTagOfTooManyAttributes(std::string_view text) { return hasTooMany(text); }
+
+bool hasHtmlTagOfTooManyAttributes(const wchar_t* text, int length) {
+  return text != NULL && length > 0 && html::hasTooMany(std::wstring_view(text, static_cast<size_t>(length)));
+}

@@ -15,9 +15,12 @@ const ULONGLONG maxDefinitionBytes = 16 * 1024 * 1024;
 // The largest navigation page read, in bytes.
 const ULONGLONG maxPageBytes = 64 * 1024 * 1024;
 
-// True when a start tag in the text holds more than maxAttributesPerTag
+// True when a start tag in the XML text holds more than maxAttributesPerTag
 // attributes. One pass; comments, CDATA sections, declarations and
-// processing instructions are passed over as the parsers pass them.
+// processing instructions are passed over as the XML parser passes them.
 bool hasTagOfTooManyAttributes(const wchar_t* text, int length);
 // The same for UTF-8 text.
 bool hasTagOfTooManyAttributes(std::string_view text);
+// The same for a page the HTML parser reads. One pass that passes over
+// nothing: each '<' that can open a start tag is read as one.
+bool hasHtmlTagOfTooManyAttributes(const wchar_t* text, int length);

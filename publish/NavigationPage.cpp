@@ -87,7 +87,7 @@ void CVlySearchRegist::updateNavigationPage() {
     // held as its bytes, its text and its tree at once.
     std::vector<char>().swap(bytes);
     int length = static_cast<int>(wcslen(text));
-    if (hasTagOfTooManyAttributes(text, length)) {
+    if (hasHtmlTagOfTooManyAttributes(text, length)) {
       CString reason;
       reason.Format(L"a start tag holds more than %d attributes", maxAttributesPerTag);
       VlyReportFileRefusal(path, reason);

@@ -882,16 +882,27 @@ TEST_F(Reliability, InputsBeyondTheBoundsAreNotHandedToTheParser) {
             (std::vector<std::pair<std::string, int>>{{"千", 3}, {"良い", 3}}));
   EXPECT_EQ(std::filesystem::file_size(folder_ / "out/navi.htm"), static_cast<uintmax_t>(beyond32Bits));
 
-  // A page whose start tag holds too many attributes is left as copied.
+  // A page whose start tag holds too many attributes is left as copied,
+  // whatever the HTML parser ends before it where XML would not.
   std::string tag = "<P";
   for (int i = 0; i < 1001; ++i) tag += " a" + std::to_string(i);
-  std::string navi = "<HTML><BODY>" + tag + "><TABLE><TR><TD>old</TD></TR></TABLE></BODY></HTML>";
-  folder_.Write("templates/navi.htm", navi);
-  ProgramResult page = Run(fillAndOk);
-  EXPECT_EQ(page.status, 1);
-  EXPECT_EQ(page.err, "searchreg-host: " + (folder_ / "out/navi.htm").string() +
-                          " was not written: a start tag holds more than 1000 attributes\n");
-  EXPECT_EQ(ReadFile(folder_ / "out/navi.htm"), navi);
+  tag += ">";
+  const std::pair<std::string, std::string> around[] = {{"", ""},
+                                                        {"<?x>", ""},
+                                                        {"<![CDATA[x>", ""},
+                                                        {"<!-- x --!>", "-->"},
+                                                        {"<SCRIPT><!--</SCRIPT>", "-->"},
+                                                        {"<A x!=\">", "\">"}};
+  for (const auto& [before, after] : around) {
+    SCOPED_TRACE(before);
+    std::string navi = "<HTML><BODY>" + before + tag + after + "<TABLE><TR><TD>old</TD></TR></TABLE></BODY></HTML>";
+    folder_.Write("templates/navi.htm", navi);
+    ProgramResult page = Run(fillAndOk);
+    EXPECT_EQ(page.status, 1);
+    EXPECT_EQ(page.err, "searchreg-host: " + (folder_ / "out/navi.htm").string() +
+                            " was not written: a start tag holds more than 1000 attributes\n");
+    EXPECT_EQ(ReadFile(folder_ / "out/navi.htm"), navi);
+  }
 }
 
 }  // namespace

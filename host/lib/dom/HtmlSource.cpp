@@ -69,6 +69,33 @@ Content ContentOf(std::basic_string_view<Char> tagName) {
 void Put(std::string& out, std::string_view text) { out.append(text); }
 void Put(std::string& out, std::wstring_view text) { standin::AppendUtf8(out, text); }
 
+// What a reference must not give the parser raw in text.
+bool IsMarkup(char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; }
+
+// What a reference must not give the parser raw in an attribute's value: a
+// blank would end an unquoted value, and where the parser reads no value
+// (after what it takes for no name), a blank, '=' or a name's character
+// would make attributes of their own, which the plug-in, counting them in
+// the page before it is parsed, could not see.
+bool ReadByTheTag(char c) { return c == '\t' || c == '\n' || (c >= ' ' && c <= '~'); }
+
+void PutReference(std::string& out, unsigned char c) {
+  out += "&#";
+  if (c >= 100) out += static_cast<char>('0' + c / 100);
+  if (c >= 10) out += static_cast<char>('0' + c / 10 % 10);
+  out += static_cast<char>('0' + c % 10);
+  out += ';';
+}
+
+// The most characters of a name libxml2's HTML parser reads as one, and
+// what they are.
+constexpr size_t parserNameLength = 100;
+
+template <class Char>
+bool IsParserNameCharacter(Char c) {
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == ':' || c == '-' || c == '_' || c == '.';
+}
+
 // What a byte order mark at the start of the text takes of it.
 size_t MarkLength(std::string_view text) { return text.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
 size_t MarkLength(std::wstring_view text) { return text.starts_with(L'\xFEFF') ? 1 : 0; }
@@ -204,7 +231,12 @@ class ReaderOf final : public HtmlSource::Reader {
 
   void StartTag() {
     size_t i = at_ + 1;
-    while (i < in_.size() && !IsSpace(in_[i]) && in_[i] != '/' && in_[i] != '>') ++i;
+    while (i < in_.size() && i - at_ - 1 < parserNameLength && IsParserNameCharacter(in_[i])) ++i;
+    // The parser ends a longer name there and reads on as an attribute's:
+    // so does this reader, or a '>' in that attribute's quoted value would
+    // end the tag here and leave the rest of it read as text.
+    if (i - at_ - 1 < parserNameLength)
+      while (i < in_.size() && !IsSpace(in_[i]) && in_[i] != '/' && in_[i] != '>') ++i;
     tagName_ = in_.substr(at_ + 1, i - at_ - 1);
     content_ = ContentOf(tagName_);
     at_ = i;
@@ -308,14 +340,10 @@ class ReaderOf final : public HtmlSource::Reader {
     }
     Change(at, at + length, "");
     for (char c : characters_) {
-      switch (c) {
-        case '&': change_ += "&#38;"; break;
-        case '<': change_ += "&#60;"; break;
-        case '>': change_ += "&#62;"; break;
-        case '"': change_ += "&#34;"; break;
-        case '\'': change_ += "&#39;"; break;
-        case '\r': change_ += "&#13;"; break;  // a raw one would be a line end
-        default: change_ += c; break;
+      if (c == '\r' || (inAttribute ? ReadByTheTag(c) : IsMarkup(c))) {  // a raw CR would be a line end
+        PutReference(change_, static_cast<unsigned char>(c));
+      } else {
+        change_ += c;
       }
     }
     return at + length;

@@ -228,6 +228,8 @@ TEST(DomParser, HtmlCharacterReferencesAreReadAsBrowsersReadThem) {
       // In an attribute value a legacy name before '=' or a letter or digit is text.
       {L"<A href=\"?a=1&copy=2&copyx&copy;x&copy.\">x</A>", L"<A href=\"?a=1&amp;copy=2&amp;copyx©x©.\">x</A>"},
       {L"<P title='&quot;&#39;&lt;' lang=&amp;x>y</P>", L"<P title=\"&quot;'&lt;\" lang=\"&amp;x\">y</P>"},
+      // A blank, '=' or a name's character a reference gives is the value's.
+      {L"<P title=x&#32;y&Tab;z lang=a&equals;&#x62;>y</P>", L"<P title=\"x y\tz\" lang=\"a=b\">y</P>"},
       // Script, style and comments hold no references.
       {L"<P>p</P><SCRIPT>a&copy;b</SCRIPT><!-- &copy; -->", L"<P>p</P><SCRIPT>a&copy;b</SCRIPT><!-- &copy; -->"},
   };
