@@ -1,6 +1,7 @@
 #include "MarkupLimits.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <string_view>
 
@@ -195,16 +196,18 @@ Step step(State state, Char ch, bool endsTag, bool chunkEnds) {
   return {stateCount, 0};
 }
 
-// The readings under way: the most attributes counted in each state, or
-// none (-1).
+// The readings under way: the most attributes counted in each state.
 struct Readings {
   int counted[stateCount];
-  Readings() { std::fill(counted, counted + stateCount, -1); }
-  bool any() const {
-    return std::any_of(counted, counted + stateCount, [](int c) { return c >= 0; });
-  }
+  unsigned under = 0;  // the states some reading is in, a bit each
+  int most = 0;
+
   void take(State state, int count) {
-    if (state != stateCount) counted[state] = std::max(counted[state], count);
+    if (state == stateCount) return;
+    unsigned bit = 1u << state;
+    if (!(under & bit) || counted[state] < count) counted[state] = count;
+    under |= bit;
+    most = std::max(most, count);
   }
 };
 
@@ -214,23 +217,23 @@ bool hasTooMany(std::basic_string_view<Char> page) {
   Readings now;
   size_t nameStart = 0;  // where the run of name characters at i began
   for (size_t i = 0; i < page.size(); i++) {
-    if (!now.any()) {
-      i = page.find('<', i);
+    if (now.under == 0) {
+      i = page.find('<', i);  // no reading begins before it
       if (i == std::basic_string_view<Char>::npos) break;
     }
     Char ch = page[i];
-    if (inName(ch) && (i == 0 || !inName(page[i - 1]))) nameStart = i;
-    bool chunkEnds = inName(ch) && i > nameStart && (i - nameStart) % nameChunk == 0;
+    bool named = inName(ch);
+    if (named && !inName(page[i - 1])) nameStart = i;  // i > 0: readings begin after a "<"
+    bool chunkEnds = named && i > nameStart && (i - nameStart) % nameChunk == 0;
     bool endsTag = ch == '/' && i + 1 < page.size() && page[i + 1] == '>';
     Readings next;
-    for (int state = 0; state < stateCount; state++) {
-      if (now.counted[state] < 0) continue;
+    for (unsigned under = now.under; under != 0; under &= under - 1) {
+      int state = std::countr_zero(under);
       Step to = step(static_cast<State>(state), ch, endsTag, chunkEnds);
       next.take(to.to, now.counted[state] + to.begun);
     }
     if (ch == '<' && i + 1 < page.size() && isLetter(page[i + 1])) next.take(tagName, 0);
-    if (std::any_of(next.counted, next.counted + stateCount, [](int c) { return c > maxAttributesPerTag; }))
-      return true;
+    if (next.most > maxAttributesPerTag) return true;
     now = next;
   }
   return false;
