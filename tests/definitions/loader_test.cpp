@@ -433,6 +433,7 @@ TEST(MarkupLimits, APageIsRefusedWhereTheHtmlParserReadsATagOfTooManyAttributes)
       {oneLongName, true},
       {"<P title=\"" + words(maxAttributesPerTag + 1) + "\">", false},
       {"<P title='>" + words(maxAttributesPerTag + 1, "\n") + "'>", false},
+      {"<&#80;" + words(maxAttributesPerTag + 1) + ">", false},
       {"<P title=x" + spelled + ">", false},
       {"<P ==\"x" + spelled + "\">", false},
       {"<" + std::string(100, 'P') + "b=\">\"" + spelled + ">", false},

@@ -339,8 +339,10 @@ class ReaderOf final : public HtmlSource::Reader {
       return at + 1;
     }
     Change(at, at + length, "");
+    // A letter after a '<' that began no tag would begin one.
+    bool afterLessThan = at > 0 && in_[at - 1] == '<';
     for (char c : characters_) {
-      if (c == '\r' || (inAttribute ? ReadByTheTag(c) : IsMarkup(c))) {  // a raw CR would be a line end
+      if (c == '\r' || (inAttribute || afterLessThan ? ReadByTheTag(c) : IsMarkup(c))) {  // a raw CR: a line end
         PutReference(change_, static_cast<unsigned char>(c));
       } else {
         change_ += c;

@@ -225,6 +225,7 @@ TEST(DomParser, HtmlCharacterReferencesAreReadAsBrowsersReadThem) {
       {L"<P>&#65&#x42 &#; &#x; &nosuch; & x</P>", L"<P>AB &amp;#; &amp;#x; &amp;nosuch; &amp; x</P>"},
       {L"<P>&lt;b&gt; &#60;i> &nvlt; &quot;</P>", L"<P>&lt;b&gt; &lt;i&gt; &lt;\x20D2 \"</P>"},  // never markup
       {L"<P>a&#13;b&NewLine;c</P>", L"<P>a&#xD;b\nc</P>"},
+      {L"<P>a<&#98;c <&fjlig;</P>", L"<P>a&lt;bc &lt;fj</P>"},  // no tag after the '<'
       // In an attribute value a legacy name before '=' or a letter or digit is text.
       {L"<A href=\"?a=1&copy=2&copyx&copy;x&copy.\">x</A>", L"<A href=\"?a=1&amp;copy=2&amp;copyx©x©.\">x</A>"},
       {L"<P title='&quot;&#39;&lt;' lang=&amp;x>y</P>", L"<P title=\"&quot;'&lt;\" lang=\"&amp;x\">y</P>"},
