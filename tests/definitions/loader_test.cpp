@@ -390,10 +390,10 @@ size_t MostAttributesParsed(const Node* node) {
   return most;
 }
 
-// A page is refused exactly when the parser would read a tag of too many
-// attributes, whatever stands before it: the parser ends a processing
-// instruction, a declaration, a comment, a script or a name elsewhere than
-// XML does.
+// A page is refused where the parser reads a tag of too many attributes,
+// whatever stands before it (the parser ends a processing instruction, a
+// declaration, a comment, a script or a name elsewhere than XML does), and
+// not for words the parser reads as a value or as text.
 TEST(MarkupLimits, APageIsRefusedWhereTheHtmlParserReadsATagOfTooManyAttributes) {
   auto words = [](int count, const std::string& separator = " ") {
     std::string text;
