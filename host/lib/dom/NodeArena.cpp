@@ -17,8 +17,8 @@ static_assert(sizeof(void*) == 8, "a link is the low half of an address");
 namespace {
 
 constexpr uintptr_t areaSize = NodeArena::regionSize / 2;
-// The region is reserved whole and made usable a step at a time, so that a
-// document takes from the system only what it uses.
+// The region is made usable a step at a time, so that a document takes
+// from the system only what it uses.
 constexpr size_t commitStep = 1 << 20;
 // From this size the room a block moved out of goes back to the system.
 constexpr size_t abandonedGivenBack = 64 * 1024;
