@@ -55,7 +55,7 @@ class OutOfMemory : public HostRun {
 
 TEST_F(OutOfMemory, EachRunEndsWithAMessageAndLeavesNoTemporaryFile) {
 #ifdef SEARCHREG_SANITIZED
-  GTEST_SKIP() << "the sanitizer's operator new takes the place of the preloaded one";
+  GTEST_SKIP() << "the sanitizer's runtime must come first and its operator new takes the place of a preloaded one";
 #endif
   for (bool copyFails : {false, true}) {
     SCOPED_TRACE(copyFails ? "a copy that cannot take its place" : "every copy placed");
