@@ -139,6 +139,8 @@ int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
 int Report(const host::RunOutcome& outcome, int status) {
   if (outcome.scriptFailed) return exitUsage;
   for (const std::string& warning : outcome.warnings) Warn(warning);
+  if (outcome.dialogNotCreated)
+    status = Fail("the dialog could not be created: its template is not among the plug-in's resources");
   // Each page not written, and a folder another run kept, is said and fails the run.
   for (const std::string& failure : outcome.publishingFailures) status = Fail(failure);
   // Only the values of an OK that closed the dialog are to be remembered: a
@@ -166,8 +168,10 @@ int Run(const HostOptions& options) {
   // the same place relative to the program's folder.
   fs::path templateFolder = options.templateFolder.empty() ? programFolder / SEARCHREG_DATA_FROM_PROGRAM / "templates"
                                                            : fs::path(options.templateFolder);
+  // A file named without a folder is the one in the working folder, not one
+  // the loader would look for along the library path.
   fs::path pluginPath =
-      options.plugin.empty() ? programFolder / SEARCHREG_PLUGIN_FROM_PROGRAM : fs::path(options.plugin);
+      options.plugin.empty() ? programFolder / SEARCHREG_PLUGIN_FROM_PROGRAM : fs::absolute(options.plugin);
 
   host::Settings& settings = host::CurrentSettings();
   settings.templateFolder = FolderSetting(templateFolder);

@@ -18,10 +18,12 @@ class Document;
 
 // Where a document keeps its nodes and their texts: one region of address
 // space of its own, on an address its size divides, which the document
-// opens and which is given back all at once with it. A node finds its
-// document from its own address, and a link to a node or to bytes is the
-// low half of their address, so that nodes stay small; making a node costs
-// no allocation of its own. What is kept here has no destructor to run.
+// opens and which is given back all at once with it. It is reserved whole,
+// or, under a limit on address space that refuses that, mapped only as far
+// as the document uses it. A node finds its document from its own address,
+// and a link to a node or to bytes is the low half of their address, so
+// that nodes stay small; making a node costs no allocation of its own.
+// What is kept here has no destructor to run.
 class NodeArena {
  public:
   static constexpr uintptr_t regionSize = uintptr_t{1} << 32;
@@ -81,10 +83,10 @@ class NodeArena {
   static constexpr uintptr_t documentOffset = 64;
 
   char* CarveBytes(size_t size, size_t alignment);
-  static void Commit(Area& area, char* needed) {
+  void Commit(Area& area, char* needed) {
     if (needed > area.committed) CommitMore(area, needed);
   }
-  static void CommitMore(Area& area, char* needed);
+  void CommitMore(Area& area, char* needed);
   char* Move(Bytes& bytes, size_t size, size_t room);
   static void Abandon(char* from, size_t size);
 
@@ -313,19 +315,22 @@ class HOST_API Document : public Node {
 
   std::wstring getNodeName() const override { return L"#document"; }
   unsigned short getNodeType() const override { return DOCUMENT_NODE; }
+  // The plug-in calls these two as the entries that follow each other in
+  // the virtual table: nothing virtual may come between them.
   virtual std::wstring getMarkup() const;
-  // Hands the text getMarkup returns to piece a part at a time, each about
-  // markupPiece characters long, so that it is never held whole.
-  virtual void writeMarkup(const std::function<void(std::wstring_view)>& piece) const;
-  static constexpr size_t markupPiece = 1 << 16;
-  // The same markup as UTF-8 bytes, pieces of about markupPiece bytes.
-  void writeMarkupUtf8(const std::function<void(std::string_view)>& piece) const;
-  // About how many bytes the markup takes in UTF-8.
-  virtual size_t estimatedMarkupBytes() const;
   // Merges adjacent text nodes, so that the tree is what a parse of its
   // markup gives back.
   virtual bool prepareOutput();
   virtual bool isHTML() const { return html_; }
+
+  // Hands the text getMarkup returns to piece a part at a time, each about
+  // markupPiece characters long, so that it is never held whole.
+  void writeMarkup(const std::function<void(std::wstring_view)>& piece) const;
+  static constexpr size_t markupPiece = 1 << 16;
+  // The same markup as UTF-8 bytes, pieces of about markupPiece bytes.
+  void writeMarkupUtf8(const std::function<void(std::string_view)>& piece) const;
+  // About how many bytes the markup takes in UTF-8.
+  size_t estimatedMarkupBytes() const;
 
   // Change recording for undo; nothing is recorded here either way.
   void enableRecord(bool on) { recording_ = on; }

@@ -79,6 +79,7 @@ RunOutcome TakeRunOutcome() {
   RunOutcome outcome;
   outcome.scriptFailed = standin::ScriptFailed();
   outcome.confirmed = standin::LastModalResult() == IDOK;
+  outcome.dialogNotCreated = standin::LastModalResult() == -1;
   outcome.endingSignal = standin::EndingSignal();
   outcome.warnings = TakeWarnings();
   outcome.publishingFailures = TakePublishingFailures();

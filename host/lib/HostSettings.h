@@ -55,7 +55,8 @@ HOST_API std::vector<std::string> TakeWarnings();
 struct RunOutcome {
   bool scriptFailed = false;  // a script line could not be carried out
   bool confirmed = false;     // the last dialog ended with OK
-  int endingSignal = 0;       // the signal that ended the dialog, 0 for none
+  bool dialogNotCreated = false;
+  int endingSignal = 0;  // the signal that ended the dialog, 0 for none
   std::vector<std::string> warnings;
   std::vector<std::string> publishingFailures;
   std::string registryWriteError;  // why the last OK's values were not stored

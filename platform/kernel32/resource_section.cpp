@@ -60,7 +60,9 @@ std::string_view ModuleResources(HMODULE module) {
   link_map* map = nullptr;
   ElfW(Addr) address = 0;
   size_t size = 0;
-  if (dlinfo(module->library, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && FindSection(module->path, address, size))
+  // The file the loader found, which a name without a folder may not be.
+  if (dlinfo(module->library, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr &&
+      FindSection(map->l_name[0] != '\0' ? map->l_name : module->path, address, size))
     module->resources = std::string_view(reinterpret_cast<const char*>(map->l_addr + address), size);
   return module->resources;
 }

@@ -82,7 +82,7 @@ CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal() {
   standin::DialogTemplate dialogTemplate;
-  if (!standin::LoadDialogTemplate(m_nIDHelp, dialogTemplate)) return -1;
+  if (!standin::LoadDialogTemplate(m_nIDHelp, dialogTemplate)) return LastResult() = -1;
   std::unique_ptr<HWND__> window = CreateWindows(dialogTemplate);
   window->dialog = this;
   window->attached = this;

@@ -393,6 +393,38 @@ TEST_F(Reliability, ASecondRunPressingOkWhileTheFirstShowsAMessageKeepsItsValues
   EXPECT_EQ(first.Wait(), 0);
 }
 
+TEST_F(Reliability, APlugInNamedWithoutAFolderIsTheFileInTheWorkingFolder) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::create_directories(folder_ / "empty");
+  std::filesystem::create_directories(folder_ / "copy");
+  std::filesystem::copy_file(PLUGIN_PATH, folder_ / "copy/searchreg.so");
+  // A module without its resources loads, but has no dialog to show.
+  std::filesystem::create_directories(folder_ / "stripped");
+  ASSERT_EQ(std::system(("objcopy --rename-section .rsrc=.unread '" + std::string(PLUGIN_PATH) + "' '" +
+                         (folder_ / "stripped/searchreg.so").string() + "'")
+                            .c_str()),
+            0);
+  std::vector<std::string> args = Arguments(folder_.Write("script.txt", "dump\nclick 2\n"));
+  args[2] = "searchreg.so";
+  auto runIn = [&](const char* folder) {
+    std::string script = "cd '" + (folder_ / folder).string() + "' && exec";
+    for (const std::string& arg : args) script += " '" + arg + "'";
+    return RunProgram({"/bin/sh", "-c", script});
+  };
+  ProgramResult copied = runIn("copy");
+  EXPECT_EQ(copied.status, 0) << copied.err;
+  EXPECT_NE(copied.out.find("dialog\t検索サイト登録\n"), std::string::npos) << copied.out;
+  ProgramResult none = runIn("empty");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "searchreg-host: cannot load the plug-in: " + (folder_ / "empty/searchreg.so").string() +
+                          ": cannot open shared object file: No such file or directory\n");
+  ProgramResult stripped = runIn("stripped");
+  EXPECT_EQ(stripped.status, 1);
+  EXPECT_EQ(stripped.err,
+            "searchreg-host: the dialog could not be created: its template is not among the plug-in's resources\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
+}
+
 TEST_F(Reliability, ARegistryThatIsNotARegularFileIsRefusedBeforeTheDialog) {
   AddSite("good.xml", GoodSite("良い"));
   const std::pair<const char*, void (*)(const std::filesystem::path&)> cases[] = {

@@ -51,13 +51,15 @@ bool StoreValues(sqlite3* db, const std::string& key, const std::vector<std::pai
                  std::string& error) {
   bool stored = host::BeginStoring(db);
   if (stored) {
+    host::OtherSpellings others;
     // Parsed once for every value: parsing took longer than storing one.
     Statement upsert(db,
                      "INSERT INTO registry(key, name, value) VALUES(?1, ?2, ?3) "
                      "ON CONFLICT(key, name) DO UPDATE SET value = excluded.value");
-    stored = upsert.Bind(1, key);
+    stored = others.Read(db) && upsert.Bind(1, key);
     for (size_t i = 0; stored && i < values.size(); ++i) {
-      stored = upsert.Bind(2, values[i].first) && upsert.Bind(3, values[i].second) && upsert.Step() == SQLITE_DONE;
+      stored = others.Drop(key, values[i].first) && upsert.Bind(2, values[i].first) &&
+               upsert.Bind(3, values[i].second) && upsert.Step() == SQLITE_DONE;
       if (stored) upsert.Reset();  // after a failure, sqlite3_errmsg says why
     }
   }

@@ -256,6 +256,32 @@ Reader* CurrentReader() {
   return reader.seen < 0 ? nullptr : &reader;
 }
 
+// Whether key paths and names of the table compare by the case rule: their
+// NOCASE is CompareNames on our connections.
+bool FoldsSpellings(sqlite3* db) {
+  for (const char* column : {"key", "name"}) {
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(db, "main", "registry", column, nullptr, &collation, nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_stricmp(collation, "NOCASE") != 0)
+      return false;
+  }
+  return true;
+}
+
+bool DeleteRow(sqlite3* db, const std::string& key, const std::string& name) {
+  sqlite3_stmt* remove = nullptr;
+  // Compared as the table compares, a spelling read from it matches its own
+  // row alone: the primary key holds no two rows equal that way.
+  bool deleted =
+      sqlite3_prepare_v2(db, "DELETE FROM registry WHERE key = ?1 AND name = ?2", -1, &remove, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK &&
+      sqlite3_bind_text(remove, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC) == SQLITE_OK &&
+      sqlite3_step(remove) == SQLITE_DONE;
+  sqlite3_finalize(remove);
+  return deleted;
+}
+
 }  // namespace
 
 std::string RegistryFile() {
@@ -371,6 +397,32 @@ bool BeginStoring(sqlite3* db) {
   if (InCaseRuleOrder(db)) return true;
   return sqlite3_exec(db, (reorder + std::string("; ") + MarkOrdered()).c_str(), nullptr, nullptr, nullptr) ==
          SQLITE_OK;
+}
+
+bool OtherSpellings::Read(sqlite3* db) {
+  if (FoldsSpellings(db)) return true;
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, name FROM registry", -1, &rows, nullptr) != SQLITE_OK) return false;
+  int status;
+  while ((status = sqlite3_step(rows)) == SQLITE_ROW) {
+    std::string_view key = Column(rows, 0);
+    std::string_view name = Column(rows, 1);
+    rows_[Place(key, name)].emplace_back(key, name);
+  }
+  sqlite3_finalize(rows);
+  if (status != SQLITE_DONE) return false;
+  db_ = db;
+  return true;
+}
+
+bool OtherSpellings::Drop(const std::string& key, const std::string& name) {
+  if (db_ == nullptr) return true;
+  std::vector<std::pair<std::string, std::string>>& spelled = rows_[Place(key, name)];
+  for (const auto& [rowKey, rowName] : spelled)
+    if ((rowKey != key || rowName != name) && !DeleteRow(db_, rowKey, rowName)) return false;
+  // The write's row is the value's one now; a later spelling in the same write drops it in turn.
+  spelled.assign(1, {key, name});
+  return true;
 }
 
 }  // namespace host

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <HostApi.h>
 
@@ -69,5 +72,26 @@ bool InCaseRuleOrder(sqlite3* db);
 // Begins the write transaction, first putting a store made before names
 // folded by the case rule in that rule's order; false when it cannot.
 bool BeginStoring(sqlite3* db);
+
+// The spellings of key paths and names in a table that keeps them apart: a
+// table another program made without COLLATE NOCASE can hold one value in
+// rows of several spellings, and the reads take the row made last, while a
+// write replaces only the row of its own spelling. So a write first drops
+// the value's rows of other spellings. A table that folds them, as ours
+// does, holds one row a value and is left as it is.
+class OtherSpellings {
+ public:
+  // Reads the spellings the store's table holds, when it keeps them apart;
+  // false when it cannot.
+  bool Read(sqlite3* db);
+  // Deletes the rows that the reads take for the value of name under key
+  // but that are spelled otherwise; false when it cannot.
+  bool Drop(const std::string& key, const std::string& name);
+
+ private:
+  sqlite3* db_ = nullptr;  // null for a table that folds
+  // Each value's rows, (key, name) as spelled, by where the reads place it.
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> rows_;
+};
 
 }  // namespace host

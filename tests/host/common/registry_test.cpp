@@ -190,6 +190,111 @@ TEST_F(Registry, AStoreIndexedBySqlitesOwnNoCaseReadsAndWrites) {
   sqlite3_close(old);
 }
 
+// Stores whose table another program made as the layout plainly reads,
+// without COLLATE NOCASE: such a table can hold one value in rows of several
+// spellings of its key path or name, and the reads take the row made last.
+// After an OK the next read gives what was entered, whichever row that was.
+TEST_F(Registry, AnOkIntoAStoreThatKeepsSpellingsApartIsWhatTheNextReadGives) {
+  const std::wstring path = key;
+  const std::wstring lowerPath = L"software\\searchreg-host\\pagewizard\\searchreg";
+  const std::wstring upperPath = L"SOFTWARE\\SEARCHREG-HOST\\PAGEWIZARD\\SEARCHREG";
+  struct Row {
+    std::wstring key, name, value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;  // in the order made
+    std::wstring okPath;
+    std::vector<std::pair<std::wstring, std::wstring>> ok;  // one OK's values, in the order written
+    bool writtenBefore;  // an earlier OK has marked the store as in the case rule's order
+  };
+  const Case cases[] = {
+      {"the name's row older than another spelling's",
+       {{path, L"Title", L"old-Title"}, {path, L"title", L"newer-title"}},
+       path,
+       {{L"Title", L"entered-now"}},
+       false},
+      {"the same, in a store written before",
+       {{path, L"Title", L"old-Title"}, {path, L"title", L"newer-title"}},
+       path,
+       {{L"Title", L"entered-now"}},
+       true},
+      {"the key path's row older than another spelling's",
+       {{path, L"Title", L"old"}, {lowerPath, L"Title", L"newer"}},
+       path,
+       {{L"Title", L"entered-now"}},
+       false},
+      {"both spellings other than the one written",
+       {{upperPath, L"TITLE", L"old"}, {lowerPath, L"title", L"newer"}},
+       path,
+       {{L"Title", L"entered-now"}},
+       false},
+      {"a letter beyond ASCII",
+       {{path, L"Äpfel", L"old"}, {path, L"äpfel", L"newer"}, {path, L"ÄPFEL", L"newest"}},
+       path,
+       {{L"Äpfel", L"entered-now"}},
+       false},
+      {"a key path with a letter beyond ASCII",
+       {{path + L"\\Ärger", L"Title", L"old"}, {path + L"\\ärger", L"Title", L"newer"}},
+       path + L"\\Ärger",
+       {{L"Title", L"entered-now"}},
+       false},
+      {"two spellings in one OK, the later one counting",
+       {{path, L"Title", L"old"}, {path, L"title", L"newer"}},
+       path,
+       {{L"title", L"first"}, {L"Title", L"entered-now"}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file_.parent_path());
+    std::filesystem::create_directories(file_.parent_path());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE registry(key TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL, "
+                           "PRIMARY KEY(key, name))",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    if (c.writtenBefore) {
+      ASSERT_EQ(sqlite3_exec(other, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "INSERT INTO registry VALUES(?1, ?2, ?3)", -1, &insert, nullptr), SQLITE_OK);
+    std::vector<Row> rows = c.rows;
+    rows.push_back({path, L"comment", L"kept"});
+    rows.push_back({L"Software\\other", L"Title", L"elsewhere"});
+    for (const Row& row : rows) {
+      for (const auto& [index, text] : {std::pair{1, &row.key}, std::pair{2, &row.name}, std::pair{3, &row.value}}) {
+        std::string utf8 = standin::EncodeUtf8(*text);
+        sqlite3_bind_text(insert, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+      }
+      EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(other);
+    {
+      CRegistryBase writer(c.okPath.c_str(), HKEY_CURRENT_USER, 1, 1, 0);
+      for (const auto& [name, value] : c.ok) writer.SetValueString(name.c_str(), value.c_str());
+    }
+    EXPECT_EQ(host::TakeRegistryWriteError(), "");
+    const std::wstring& name = c.ok.back().first;
+    EXPECT_STREQ(Read(name.c_str(), c.okPath.c_str()), L"entered-now");
+    EXPECT_STREQ(Read(standin::UpperCase(name).c_str(), standin::UpperCase(c.okPath).c_str()), L"entered-now");
+    EXPECT_STREQ(Read(L"comment"), L"kept");
+    EXPECT_STREQ(Read(L"Title", L"Software\\other"), L"elsewhere");
+    // The value is in one row: no other spelling is left for a reader to take.
+    ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT count(*) FROM registry", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 3);  // and the two of other names and keys
+    sqlite3_finalize(count);
+    sqlite3_close(other);
+  }
+}
+
 // A store of many values that this version has not written yet (another
 // SQLite program's, an earlier version's) opens in time linear in its rows,
 // as one it has written does; the dialog reads each value through a key of
