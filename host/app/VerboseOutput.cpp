@@ -1,26 +1,31 @@
 #include "VerboseOutput.h"
 
-#include <regex>
-
 #include <standin/debugoutput.h>
+
+#include "ComplaintLine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Compiled when first asked for: the two cost 0.7 million instructions,
-// 8 % of a run over the sample, and only --verbose reads the lines.
-
-// "xml: line 3, column 37: TEXT"
-const std::regex& Complaint() {
-  static const std::regex complaint(R"(^(xml|html): line (\d+), column (\d+): (.*)$)");
+// The XML parser's complaints belong to the definition file the loader
+// names next, the HTML parser's to navi.htm; another's line is passed on.
+std::optional<ComplaintLine> ParserComplaint(std::string_view line) {
+  std::optional<ComplaintLine> complaint = ReadComplaintLine(line);
+  if (complaint && complaint->parser != "xml" && complaint->parser != "html") return std::nullopt;
   return complaint;
 }
 
-// "searchreg: NAME: TEXT", from the loader and the file finder
-const std::regex& AboutFile() {
-  static const std::regex aboutFile(R"(^searchreg: (.+?): (.*)$)");
-  return aboutFile;
+// "searchreg: NAME: TEXT", from the loader and the file finder; the name
+// ends at the first ": " after its first character.
+bool ReadAboutFile(std::string_view line, std::string_view& name, std::string_view& text) {
+  constexpr std::string_view prefix = "searchreg: ";
+  if (!line.starts_with(prefix)) return false;
+  size_t end = line.find(": ", prefix.size() + 1);
+  if (end == std::string_view::npos) return false;
+  name = line.substr(prefix.size(), end - prefix.size());
+  text = line.substr(end + 2);
+  return true;
 }
 
 }  // namespace
@@ -51,19 +56,19 @@ ssize_t VerboseOutput::Write(void* self, const char* data, size_t size) {
 }
 
 void VerboseOutput::Line(const std::string& line) {
-  std::smatch match;
-  if (std::regex_match(line, match, Complaint())) {
+  if (std::optional<ComplaintLine> complaint = ParserComplaint(line)) {
     // The one page read from a file as HTML is navi.htm, in the output folder.
-    if (match[1] == "html")
-      PrintComplaint((outputFolder_ / "navi.htm").string(), line);
+    if (complaint->parser == "html")
+      PrintComplaint((outputFolder_ / "navi.htm").string(), *complaint);
     else
       heldComplaints_.push_back(line);
     return;
   }
-  if (std::regex_match(line, match, AboutFile())) {
-    std::string path = PathOf(match[1]);
+  std::string_view name, text;
+  if (ReadAboutFile(line, name, text)) {
+    std::string path = PathOf(std::string(name));
     PrintHeld(path);
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), match[2].str().c_str());
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), std::string(text).c_str());
     return;
   }
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -77,14 +82,12 @@ std::string VerboseOutput::PathOf(const std::string& name) const {
   return (templateFolder_ / "data" / name).string();
 }
 
-void VerboseOutput::PrintComplaint(const std::string& path, const std::string& line) {
-  std::smatch match;
-  std::regex_match(line, match, Complaint());
-  std::fprintf(stderr, "%s:%s:%s: %s\n", path.c_str(), match[2].str().c_str(), match[3].str().c_str(),
-               match[4].str().c_str());
+void VerboseOutput::PrintComplaint(const std::string& path, const ComplaintLine& complaint) {
+  std::fprintf(stderr, "%s:%s:%s: %s\n", path.c_str(), std::string(complaint.line).c_str(),
+               std::string(complaint.column).c_str(), std::string(complaint.text).c_str());
 }
 
 void VerboseOutput::PrintHeld(const std::string& path) {
-  for (const std::string& held : heldComplaints_) PrintComplaint(path, held);
+  for (const std::string& held : heldComplaints_) PrintComplaint(path, *ParserComplaint(held));
   heldComplaints_.clear();
 }

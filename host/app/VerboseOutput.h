@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct ComplaintLine;
+
 class VerboseOutput {
  public:
   // The folders as the user named them.
@@ -21,7 +23,7 @@ class VerboseOutput {
   static ssize_t Write(void* self, const char* data, size_t size);
   void Line(const std::string& line);
   std::string PathOf(const std::string& name) const;
-  void PrintComplaint(const std::string& path, const std::string& line);
+  void PrintComplaint(const std::string& path, const ComplaintLine& complaint);
   void PrintHeld(const std::string& path);
 
   std::filesystem::path templateFolder_;

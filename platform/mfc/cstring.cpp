@@ -1,9 +1,12 @@
 // CString.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include <afx.h>
 #include <standin/lettercase.h>
@@ -337,20 +340,20 @@ void CString::Format(LPCWSTR format, ...) {
 void CString::FormatV(LPCWSTR format, va_list args) {
   if (format == nullptr) AfxThrowInvalidArgException();
   std::wstring cFormat = CLibraryFormat(format);
-  // vswprintf gives no length on overflow: grow until the text fits. A
-  // format that fails at 16M characters fails for another reason.
-  for (size_t size = 256; size <= (size_t{1} << 24); size *= 2) {
-    std::vector<wchar_t> buffer(size);
-    va_list copy;
-    va_copy(copy, args);
-    int written = std::vswprintf(buffer.data(), size, cFormat.c_str(), copy);
-    va_end(copy);
-    if (written >= 0) {
-      Assign(std::wstring_view(buffer.data(), static_cast<size_t>(written)));
-      return;
-    }
-  }
-  AfxThrowInvalidArgException();
+  // A memory stream takes a text of any length, where vswprintf tells no
+  // length on overflow: the printing fails only for a fault of the format
+  // or of an argument (a narrow text that is not in the locale's code).
+  wchar_t* chars = nullptr;
+  size_t size = 0;
+  std::FILE* stream = open_wmemstream(&chars, &size);
+  if (stream == nullptr) AfxThrowMemoryException();
+  int written = std::vfwprintf(stream, cFormat.c_str(), args);
+  int failure = errno;
+  bool flushed = std::fclose(stream) == 0;
+  std::unique_ptr<wchar_t, decltype(&std::free)> text(chars, &std::free);
+  if (written < 0 && failure != ENOMEM) AfxThrowInvalidArgException();
+  if (written < 0 || !flushed) AfxThrowMemoryException();
+  Assign(std::wstring_view(text.get(), static_cast<size_t>(written)));
 }
 
 CString operator+(const CString& a, const CString& b) {

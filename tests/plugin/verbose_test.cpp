@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "HostRun.h"
@@ -72,6 +76,61 @@ TEST_F(VerboseShortFiles, OneByteHasNoSearchregistRootAndOnlyNothingIsEmpty) {
     // The parser's complaints, if any, come first.
     EXPECT_TRUE(run.err.ends_with(c.said)) << run.err;
   }
+}
+
+// A line as long as a definition file makes it (a site name, an address, a
+// tag name the parser quotes) is printed whole, and the run goes on.
+class VerboseLongLines : public HostRun {
+ protected:
+  // Whether the run ended as one that printed said; a line this long is
+  // shown only by its length and its ends when it did not.
+  static testing::AssertionResult Printed(const ProgramResult& run, const std::string& said) {
+    if (run.status == 0 && run.out == "end\t2\n" && run.err == said) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "status " << run.status << ", out " << testing::PrintToString(run.out) << ", "
+                                       << run.err.size() << " bytes on standard error, not " << said.size() << ": "
+                                       << run.err.substr(0, 200) << " ... "
+                                       << run.err.substr(run.err.size() - std::min<size_t>(run.err.size(), 200));
+  }
+};
+
+TEST_F(VerboseLongLines, ArePrintedWhole) {
+  const std::string cgi = "<cgiurl href=\"http://127.0.0.1/\" method=\"post\"/>";
+  struct Case {
+    std::string definition;
+    std::vector<std::string> said;  // each line after the file's path
+  };
+  const Case cases[] = {
+      {Site(std::string(30000, 'A'), Param("url", "URL")), {": loaded \"" + std::string(30000, 'A') + "\", 1 field"}},
+      {Site(std::string(100000, 'A'), Param("url", "URL")), {": loaded \"" + std::string(100000, 'A') + "\", 1 field"}},
+      {"<searchregist><name href=\"javascript:" + std::string(30000, 'A') + "\">x</name>" + cgi + "</searchregist>",
+       {": href=\"javascript:" + std::string(30000, 'A') +
+            "\" left empty: only http, https and relative addresses are published",
+        ": loaded \"x\", 0 fields"}},
+      {"<searchregist><name>x</name><" + std::string(40000, 'A') + "></B></searchregist>",
+       {":1:40035: Opening and ending tag mismatch: " + std::string(40000, 'A') + " line 1 and B",
+        ": loaded \"x\", 0 fields"}},
+  };
+  std::string file = (folder_ / "templates/data/f.xml").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.definition.substr(0, 60));
+    AddSite("f.xml", c.definition);
+    std::string said;
+    for (const std::string& line : c.said) said += file + line + "\n";
+    EXPECT_TRUE(Printed(Run("", {"--verbose"}), said));
+  }
+}
+
+// The loader reads a file up to 16 MiB: its name and a site name filling it
+// make a line of more than 2^24 characters.
+TEST_F(VerboseLongLines, ASiteAsLargeAsTheLoaderReadsIsTracedWhole) {
+  const std::string head = "<searchregist><name>";
+  const std::string tail = "</name><cgiurl href=\"http://127.0.0.1/\" method=\"post\"/></searchregist>";
+  const std::string name(16 * 1024 * 1024 - head.size() - tail.size(), 'A');
+  const std::string file = std::string(200, 'f') + ".xml";
+  AddSite(file, head + name + tail);
+  const std::string line = ": loaded \"" + name + "\", 0 fields\n";
+  ASSERT_GT(("searchreg: " + file + line).size(), size_t{1} << 24);
+  EXPECT_TRUE(Printed(Run("", {"--verbose"}), (folder_ / "templates/data" / file).string() + line));
 }
 
 TEST_F(Verbose, WithoutItTheLoaderPassesOverSilently) {

@@ -3,24 +3,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <regex>
 #include <sstream>
 
 #include <standin/debugoutput.h>
+
+#include "../ComplaintLine.h"
 
 namespace check {
 namespace {
 
 // "xml: line 3, column 37: Premature end of data ..."
 std::vector<Complaint> ReadComplaints(const std::string& output) {
-  static const std::regex complaint(R"(^[a-z]+: line (\d+), column (\d+): (.*)$)");
   std::vector<Complaint> complaints;
   std::istringstream lines(output);
   std::string line;
-  std::smatch match;
   while (std::getline(lines, line))
-    if (std::regex_match(line, match, complaint))
-      complaints.push_back({std::stoi(match[1]), std::stoi(match[2]), match[3]});
+    if (std::optional<ComplaintLine> complaint = ReadComplaintLine(line))
+      complaints.push_back({std::stoi(std::string(complaint->line)), std::stoi(std::string(complaint->column)),
+                            std::string(complaint->text)});
   return complaints;
 }
 

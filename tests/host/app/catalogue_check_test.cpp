@@ -140,6 +140,9 @@ TEST_F(CatalogueCheck, NamesEachMistakeOfAFile) {
        ":1:1: error: no <searchregist> root element: the file gives no site and is passed over"},
       {"<searchregist>\n<name>S</name>\n" + cgi + "<paramlist>\n<param name=\"a\" value=\"a\">A\n",
        ":6:1: error: Premature end of data in tag param line 5"},
+      // The parser quotes a name however long it is.
+      {Site("", "<name>S</name>\n" + cgi + "<" + std::string(40000, 'A') + "></B>\n"),
+       ":4:40007: error: Opening and ending tag mismatch: " + std::string(40000, 'A') + " line 4 and B"},
   };
   for (const Case& c : cases) {
     fs::path folder = Folder({{"data/a.xml", c.file}});

@@ -75,6 +75,21 @@ TEST(CString, FormatTakesWideStringsForPercentS) {
   EXPECT_EQ(message.GetLength(), 5002);
 }
 
+// A definition file can make a text longer than 2^24 characters (a site
+// name with its file's name on the debug output, a long label in the
+// dialog's message); only a text the format cannot give is refused.
+TEST(CString, FormatsATextOfAnyLengthAndRefusesAFaultyArgument) {
+  const int length = (1 << 24) + 1;
+  CString longText(L'x', length);
+  CString message;
+  message.Format(L"<%s>", longText.GetString());
+  EXPECT_EQ(message.GetLength(), length + 2);
+  EXPECT_EQ(message.Right(2), CString(L"x>"));
+  // A narrow text that is not in the locale's code (the C locale here).
+  EXPECT_THROWS_MFC(message.Format(L"%S", "\xff"), CInvalidArgException);
+  EXPECT_EQ(message.GetLength(), length + 2);
+}
+
 TEST(CString, IndexOutsideTheTextThrowsInvalidArgument) {
   CString text = L"ab";
   EXPECT_EQ(text[1], L'b');
