@@ -36,6 +36,7 @@ class HOST_API CRegistryBase {
 
   std::string key_;
   std::vector<std::pair<std::string, std::string>> pending_;  // name and value, in the order set
+  std::string outOfMemory_;  // the reason reported should storing run out of memory, made beforehand
   bool writable_ = false;
   bool failed_ = false;
 };

@@ -13,9 +13,10 @@
 namespace host {
 namespace {
 
+// Not allocated: the first report may come when memory has run out.
 std::string& RegistryWriteError() {
-  static auto* error = new std::string;  // lives as long as the process
-  return *error;
+  static std::string error;
+  return error;
 }
 
 bool& ValuesRemembered() {
@@ -28,6 +29,8 @@ std::vector<std::pair<std::string, std::string>>& PublishingFailures() {
   static auto* failures = new std::vector<std::pair<std::string, std::string>>;  // lives as long as the process
   return *failures;
 }
+
+const char* publishingFailureWithoutMemory = nullptr;  // a text that lives as long as the process
 
 std::vector<std::string>& Warnings() {
   static auto* warnings = new std::vector<std::string>;  // lives as long as the process
@@ -43,9 +46,9 @@ Settings& CurrentSettings() {
 
 std::string TakeRegistryWriteError() { return std::exchange(RegistryWriteError(), std::string()); }
 
-void ReportRegistryWrite(const std::string& error) {
-  RegistryWriteError() = error;
+void ReportRegistryWrite(std::string error) noexcept {
   if (error.empty()) ValuesRemembered() = true;
+  RegistryWriteError() = std::move(error);
 }
 
 void ReportPublishingFailure(const std::string& message) { PublishingFailures().emplace_back("", message); }
@@ -56,9 +59,15 @@ void ReportFileFailure(const std::string& file, const std::string& message) {
   failures.emplace_back(file, message);
 }
 
+void ReportPublishingFailureWithoutAllocating(const char* message) noexcept {
+  publishingFailureWithoutMemory = message;
+}
+
 std::vector<std::string> TakePublishingFailures() {
   std::vector<std::string> messages;
   for (auto& failure : std::exchange(PublishingFailures(), {})) messages.push_back(std::move(failure.second));
+  if (publishingFailureWithoutMemory != nullptr)
+    messages.emplace_back(std::exchange(publishingFailureWithoutMemory, nullptr));
   return messages;
 }
 

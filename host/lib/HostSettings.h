@@ -30,14 +30,19 @@ HOST_API Settings& CurrentSettings();
 
 // Why the last write key's values were not stored, empty when they were
 // (or none was written since the last call): the values of the last OK count.
+// Reporting moves the text in and allocates nothing, so that a key can
+// report a reason it made beforehand when memory has run out.
 HOST_API std::string TakeRegistryWriteError();
-HOST_API void ReportRegistryWrite(const std::string& error);
+HOST_API void ReportRegistryWrite(std::string error) noexcept;
 
 // What publishing could not do, said to the user when the run is over.
 HOST_API void ReportPublishingFailure(const std::string& message);
 // The same about one file: what was said of it before gives way (a page
 // that was neither copied nor written is named once).
 HOST_API void ReportFileFailure(const std::string& file, const std::string& message);
+// The same for a failure found when memory had run out: the message lives
+// as long as the process, and reporting it allocates nothing.
+HOST_API void ReportPublishingFailureWithoutAllocating(const char* message) noexcept;
 HOST_API std::vector<std::string> TakePublishingFailures();
 
 // What the user should know of that did not fail the run (a template file

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <afx.h>
 #include <standin/temporaryfiles.h>
@@ -79,6 +80,7 @@ CFile::~CFile() {
 BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
   Abort();
   std::string path = standin::NativePath(fileName);
+  CString name = fileName;  // before the file is made: from then on nothing may throw
   std::string temporary;
   int fd = Replaces(openFlags) ? CreateReplacement(path, temporary) : open(path.c_str(), OpenMode(openFlags), 0666);
   int failure = fd < 0 ? errno : 0;
@@ -100,11 +102,11 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     return FALSE;
   }
   m_fd = fd;
-  m_strFileName = fileName;
+  m_strFileName = std::move(name);
   m_exceptionsAtOpen = std::uncaught_exceptions();
   if (!temporary.empty()) {
-    m_replacing = path;
-    m_temporary = temporary;
+    m_replacing = std::move(path);
+    m_temporary = std::move(temporary);
   }
   return TRUE;
 }

@@ -137,7 +137,7 @@ struct Written {
   std::string from;
   std::string to;
   int fd = -1;    // kept open while a batch may sync the copy alone
-  int error = 0;  // closing it, then
+  int error = 0;  // closing or syncing it, in a batch
 };
 
 void ReportNotCopied(const Written& copy, int error) {
@@ -211,22 +211,28 @@ constexpr size_t syncedAlone = 16;
 int CloseCopy(Written& copy) { return copy.fd < 0 || close(std::exchange(copy.fd, -1)) == 0 ? 0 : errno; }
 
 // Syncs every copy of the batch, then places them all. Nothing tells which
-// file a failure to sync a file system was in: then none is placed.
+// file a failure to sync a file system was in: then none is placed. A batch
+// settles in its destructor, so this needs no memory and throws nothing: a
+// copy whose failure cannot be reported for want of memory is removed all
+// the same, and said in words that need none.
 void Settle(Batch& batch) {
-  std::vector<int> errors(batch.copies.size(), 0);
   if (batch.copies.size() <= syncedAlone) {
-    for (size_t i = 0; i < batch.copies.size(); ++i)
-      if (fsync(batch.copies[i].fd) != 0) errors[i] = errno;
+    for (Written& copy : batch.copies)
+      if (fsync(copy.fd) != 0) copy.error = errno;
   } else {
     int error = 0;
     for (const auto& [folder, fd] : batch.folders)
       if (error == 0 && (fd < 0 || syncfs(fd) != 0)) error = fd < 0 ? EIO : errno;
-    std::fill(errors.begin(), errors.end(), error);
+    if (error != 0)
+      for (Written& copy : batch.copies) copy.error = error;
   }
-  for (size_t i = 0; i < batch.copies.size(); ++i) {
-    Written& copy = batch.copies[i];
+  for (Written& copy : batch.copies) {
     int closed = CloseCopy(copy);
-    Place(copy, errors[i] != 0 ? errors[i] : copy.error != 0 ? copy.error : closed);
+    try {
+      Place(copy, copy.error != 0 ? copy.error : closed);
+    } catch (...) {
+      host::ReportPublishingFailureWithoutAllocating("not every template file was copied: out of memory");
+    }
   }
   for (const auto& [folder, fd] : batch.folders)
     if (fd >= 0) close(fd);
@@ -238,7 +244,13 @@ void Settle(Batch& batch) {
 // alone, every copy is closed, to be synced with its file system: those
 // held so far at that one, each later one as it comes.
 void Hold(Batch& batch, Written&& copy) {
-  batch.copies.push_back(std::move(copy));
+  try {
+    batch.copies.push_back(std::move(copy));
+  } catch (...) {
+    CloseCopy(copy);
+    unlink(copy.temporary.c_str());
+    throw;
+  }
   size_t held = batch.copies.size();
   if (held <= syncedAlone) return;
   for (size_t i = held == syncedAlone + 1 ? 0 : held - 1; i < held; ++i)
@@ -268,7 +280,8 @@ BOOL VlyCopyFile(LPCTSTR source, LPCTSTR destination, int, int) {
 }
 
 CKzcCopyBatch::CKzcCopyBatch() {
-  if (openBatches++ == 0) openBatch = new Batch;
+  if (openBatches == 0) openBatch = new Batch;
+  ++openBatches;  // once the batch is there: making it may throw
 }
 
 CKzcCopyBatch::~CKzcCopyBatch() {

@@ -41,6 +41,10 @@ class Statement {
 
 std::string Utf8(LPCTSTR text) { return standin::EncodeUtf8(text == nullptr ? L"" : text); }
 
+std::string CannotStore(const std::string& why) {
+  return "cannot store into the registry " + host::RegistryFile() + ": " + why;
+}
+
 // The key's values in one IMMEDIATE transaction; false, with the error,
 // when they are not stored.
 bool StoreValues(sqlite3* db, const std::string& key, const std::vector<std::pair<std::string, std::string>>& values,
@@ -61,7 +65,7 @@ bool StoreValues(sqlite3* db, const std::string& key, const std::vector<std::pai
   }
   stored = stored && host::ExecWaiting(db, "COMMIT") == SQLITE_OK;
   if (!stored) {
-    error = "cannot store into the registry " + host::RegistryFile() + ": " + sqlite3_errmsg(db);
+    error = CannotStore(sqlite3_errmsg(db));
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   return stored;
@@ -75,10 +79,18 @@ CRegistryBase::CRegistryBase(LPCTSTR keyPath, HKEY root, int writeAccess, int, i
     Fail("only HKEY_CURRENT_USER is kept");
     return;
   }
+  if (writable_) outOfMemory_ = CannotStore("out of memory");
 }
 
 CRegistryBase::~CRegistryBase() {
-  if (writable_ && !failed_ && !pending_.empty()) host::ReportRegistryWrite(Store());
+  if (!writable_ || failed_ || pending_.empty()) return;
+  // Nothing may leave a destructor, and storing throws only when memory
+  // runs out: then the reason made beforehand is reported.
+  try {
+    host::ReportRegistryWrite(Store());
+  } catch (...) {
+    host::ReportRegistryWrite(std::move(outOfMemory_));
+  }
 }
 
 CString CRegistryBase::GetValueString(LPCTSTR name, LPCTSTR defaultValue, int) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <standin/text.h>
@@ -96,16 +97,35 @@ void Show(const Canvas& canvas) {
   refresh();
 }
 
+// Runs its action when it goes, however the scope is left.
+template <typename Action>
+class OnLeaving {
+ public:
+  explicit OnLeaving(Action action) : action_(std::move(action)) {}
+  ~OnLeaving() { action_(); }
+  OnLeaving(const OnLeaving&) = delete;
+  OnLeaving& operator=(const OnLeaving&) = delete;
+
+ private:
+  Action action_;
+};
+
 class TtyFrontEnd : public FrontEnd {
  public:
   void RunModal(HWND dialog) override {
-    HWND outer = dialog_;
+    // The dialog shown before this one is current again however this one
+    // ends: a message handler's exception passes through the loop.
+    OnLeaving restore([this, outer = dialog_, outerPressed = pressed_] {
+      dialog_ = outer;
+      pressed_ = outerPressed;
+    });
     dialog_ = dialog;
+    pressed_ = nullptr;
     if (!Open(TextsOf(dialog))) {
       EndWith(dialog, IDCANCEL);
-      dialog_ = outer;
       return;
     }
+    OnLeaving close([this] { Close(); });
     DialogLayout layout;
     while (!dialog->ended) {
       if (layout.controls.empty() || !InputWaiting(inputFd_)) layout = Paint();  // a mouse event needs a layout
@@ -123,14 +143,13 @@ class TtyFrontEnd : public FrontEnd {
       }
       if (suspendAsked) Suspend();
     }
-    Close();
-    dialog_ = outer;
   }
 
   // Enter, Space, Escape or a click on OK close it; what a paste holds does
   // not, so that a pasted line break or space is not taken for an answer.
   int ShowMessage(LPCTSTR text, UINT) override {
     if (!Open({CString(text)})) return IDOK;
+    OnLeaving close([this] { Close(); });
     for (;;) {
       Canvas canvas = PaintBehind();
       MessageLayout layout = ArrangeMessage(text, LINES, COLS);
@@ -144,7 +163,6 @@ class TtyFrontEnd : public FrontEnd {
                    (input.keyValue == Key::enter || input.keyValue == Key::space || input.keyValue == Key::escape);
       if (onOk || okKey || input.kind == Input::lost) break;
     }
-    Close();
     return IDOK;
   }
 
@@ -154,11 +172,17 @@ class TtyFrontEnd : public FrontEnd {
   // cannot write the text (the C locale among them), the session takes
   // UTF-8 for its own characters; the rest of the process keeps its locale.
   // Escape waits for the rest of a key as long as ncurses' default (a
-  // second) or ESCDELAY says.
+  // second) or ESCDELAY says. Only settling the code page can throw, and
+  // it comes before anything is opened.
   bool Open(const std::vector<CString>& texts) {
-    if (depth_++ > 0) return true;
-    if (!LocaleCanShow(texts)) {
-      AnsiCodePage();  // settled from the process's locale before the session changes the thread's
+    if (depth_ > 0) {
+      ++depth_;
+      return true;
+    }
+    bool inUtf8 = !LocaleCanShow(texts);
+    if (inUtf8) AnsiCodePage();  // settled from the process's locale before the session changes the thread's
+    depth_ = 1;
+    if (inUtf8) {
       locale_t base = duplocale(LC_GLOBAL_LOCALE);
       utf8_ = base == nullptr ? nullptr : newlocale(LC_CTYPE_MASK, "C.UTF-8", base);
       if (utf8_ == nullptr && base != nullptr) freelocale(base);
@@ -168,7 +192,6 @@ class TtyFrontEnd : public FrontEnd {
     CatchSuspend();  // before ncurses, which then leaves Ctrl-Z to us
     screen_ = newterm(nullptr, terminal_ != nullptr ? terminal_ : stdout, terminal_ != nullptr ? terminal_ : stdin);
     if (screen_ == nullptr) {
-      depth_ = 1;
       Close();
       return false;
     }

@@ -3,7 +3,8 @@
 # cannot show the dialog is said; Escape waits for the rest of a key over a
 # slow link; a paste is text, and what is left to read when the dialog ends
 # never reaches the shell; combining marks show with their letter; Ctrl-L
-# redraws, Ctrl-Z and fg come back whole; other terminals' keys work; the
+# redraws, Ctrl-Z and fg come back whole; an exception out of the dialog
+# gives the terminal back before it is said; other terminals' keys work; the
 # wheel scrolls the list and a button acts on release; a terminal without
 # an alternate screen is cleared; the cursor shows the focus; a disabled
 # button looks disabled without a dim attribute.
@@ -141,6 +142,29 @@ eventually focused "日本語" || fail "after fg the first Down did not select t
 keys Enter
 wait_output result
 [[ $(cat "$out") == "result 1 name=" ]] || fail "after fg the dialog ended with: $(cat "$out")"
+
+# An exception out of a message handler (はい's, here) gives the terminal back
+# before the program says it: the message stays on the shell's screen, the
+# alternate screen and mouse reporting are off, the modes are the shell's.
+cat > "$work/then-stty" <<'SCRIPT'
+#!/usr/bin/env bash
+"$@" 2>/dev/tty
+status=$?
+stty -a
+exit $status
+SCRIPT
+chmod +x "$work/then-stty"
+start $((n++)) 80 24 "'$work/then-stty' '$runner' throw"
+wait_for "テスト ダイアログ"
+keys Tab Tab Space
+[[ $(wait_status) == 1 ]] || fail "the exception ended the program with status $(cat "$out.status"): $(cat "$out")"
+[[ $(tmux -L "$socket" display -p '#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_standard_flag}') == "0 0 0 0" ]] ||
+  fail "the alternate screen or mouse reporting was left on"
+shows "dialog_runner: out of memory" || fail "the message was lost with the alternate screen"
+not_shows "テスト ダイアログ" || fail "the dialog stayed on the screen"
+for mode in icanon echo icrnl onlcr; do
+  grep -qE "(^| )$mode( |;|$)" "$out" || fail "the terminal was left without $mode: $(cat "$out")"
+done
 
 # Other terminals' Home, End and Shift-Tab (xterm's and the Linux
 # console's sequences, which the description of screen does not name).
