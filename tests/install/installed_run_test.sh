@@ -21,6 +21,11 @@ for file in bin/searchreg-host lib/searchreg/searchreg-host.so lib/searchreg/sea
   share/searchreg/catalogues/indexnow/data/indexnow.xml; do
   [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
+# What the installed README links to (a picture) is installed beside it.
+docs=$prefix/share/doc/searchreg
+for link in $(grep -o '](\([^)#:]*\))' "$docs/README.md" | sed 's/^](//; s/)$//'); do
+  [[ -f $docs/$link ]] || fail "the installed README links to $link, which is not installed"
+done
 
 printf '%s\n' 'select 0' 'type https://www.example.org/' 'select 1' 'type 私のサイト' 'select 2' 'type 紹介です' \
   'select 3' 'type me@example.org' 'select 4' 'click 24023' 'select 5' 'type 和菓子 店' 'click 1' > "$work/script"

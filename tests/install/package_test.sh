@@ -27,6 +27,8 @@ expected=(
   ./usr/lib/searchreg/libwinmfc.so
   ./usr/share/doc/searchreg/README.md
   ./usr/share/doc/searchreg/changelog.gz
+  ./usr/share/doc/searchreg/doc/gui-dialog.png
+  ./usr/share/lintian/overrides/searchreg
   ./usr/share/doc/searchreg/copyright
   ./usr/share/man/man1/searchreg-host.1.gz
   ./usr/share/searchreg/catalogues/indexnow/data/indexnow.xml
@@ -65,15 +67,15 @@ for package in "$deb" "$gui"; do
   [[ $description != *";"* ]] || fail "the description of $(basename "$package") holds a ';': $description"
 done
 
-# Errors and warnings fail unless overridden with a reason; so do the
-# hardening tags, which lintian gives as information (of a build that is
-# fortified, all of them).
+# Errors, warnings and pedantic tags fail unless overridden with a reason;
+# so do the hardening tags, which lintian gives as information (of a build
+# that is fortified, all of them).
 status=0
 lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning "$deb" "$gui" > "$work/lintian" 2>&1 || status=$?
 echo "lintian --pedantic:"
 grep -v 'running with root privileges' "$work/lintian" || true
 [[ $status -le 1 ]] || fail "lintian failed (status $status)"
-faults=$(grep -E '^(E|W): |^I: [^ ]+ hardening-' "$work/lintian" || true)
+faults=$(grep -E '^(E|W|P): |^I: [^ ]+ hardening-' "$work/lintian" || true)
 [[ $fortified == yes ]] || faults=$(grep -v ' hardening-no-fortify-functions ' <<< "$faults" || true)
 [[ -z $faults ]] || fail "lintian finds: $faults"
 echo "package contents: ok"
