@@ -100,6 +100,12 @@ struct ModuleDeleter {
 };
 using Module = std::unique_ptr<HINSTANCE__, ModuleDeleter>;
 
+// The script as the user gave it: a file, or standard input.
+std::string CannotReadScript(const HostOptions& options, int error) {
+  std::string script = options.script.empty() ? "on standard input" : options.script;
+  return "cannot read the script " + script + ": " + std::strerror(error);
+}
+
 bool ScriptOnInput() {
   struct stat input {};
   return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode));
@@ -220,14 +226,17 @@ int Run(const HostOptions& options) {
     if (!terminalRefusal.empty()) return Fail(terminalRefusal);
   } else if (ui == "script") {
     script = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
-    if (script == nullptr) return Fail("cannot read the script " + options.script + ": " + std::strerror(errno));
+    if (script == nullptr) return Fail(CannotReadScript(options, errno));
     standin::UseScriptFrontEnd(script, stdout);
   }
 
   int status = RunPlugin(options, pluginPath);
   verbose.reset();
   if (script != nullptr && script != stdin) std::fclose(script);
-  return Report(host::TakeRunOutcome(), status);
+  host::RunOutcome outcome = host::TakeRunOutcome();
+  // The dialog was cancelled where the reading stopped: nothing published.
+  if (outcome.scriptReadError != 0) return Fail(CannotReadScript(options, outcome.scriptReadError));
+  return Report(outcome, status);
 }
 
 }  // namespace
