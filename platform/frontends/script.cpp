@@ -137,9 +137,9 @@ class ScriptFrontEnd : public FrontEnd {
     std::string bytes;
     int c;
     while ((c = std::fgetc(input_)) != EOF && c != '\n') bytes += static_cast<char>(c);
-    // A read a signal interrupted is the signal's to end. After any other
-    // failed read, the line it cut short is never carried out.
-    if (c == EOF && std::ferror(input_) && errno != EINTR) {
+    // A read a signal interrupted, or one after it, is the signal's to end.
+    // After any other failed read, the line it cut short is never carried out.
+    if (c == EOF && std::ferror(input_) && errno != EINTR && EndingSignal() == 0) {
       readError_ = errno;
       return false;
     }
