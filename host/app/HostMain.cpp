@@ -156,9 +156,11 @@ int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
 }
 
 // Says what became of the run; its exit status.
-int Report(const host::RunOutcome& outcome, int status) {
+int Report(const host::RunOutcome& outcome, int status, const HostOptions& options) {
   for (const std::string& warning : outcome.warnings) Warn(warning);
   if (outcome.scriptFailed) return exitUsage;
+  // The dialog was cancelled where the reading stopped: nothing published.
+  if (outcome.scriptReadError != 0) return Fail(CannotReadScript(options, outcome.scriptReadError));
   if (outcome.dialogNotCreated)
     status = Fail("the dialog could not be created: its template is not among the plug-in's resources");
   // Each page not written, and a folder another run kept, is said and fails the run.
@@ -251,10 +253,7 @@ int Run(const HostOptions& options) {
   int status = RunPlugin(options, pluginPath);
   verbose.reset();
   if (script != nullptr && script != stdin) std::fclose(script);
-  host::RunOutcome outcome = host::TakeRunOutcome();
-  // The dialog was cancelled where the reading stopped: nothing published.
-  if (outcome.scriptReadError != 0) return Fail(CannotReadScript(options, outcome.scriptReadError));
-  return Report(outcome, status);
+  return Report(host::TakeRunOutcome(), status, options);
 }
 
 }  // namespace
