@@ -37,8 +37,8 @@ bool ProbeHoldsBack(iconv_t decoder) {
   return false;
 }
 
-// The same, probed once for each code page name: a probe takes as long as
-// decoding a few thousand bytes.
+// The same, probed once for each code page name: a probe's 500 calls of
+// iconv cost far more than opening the decoder.
 bool HoldsBack(const std::string& name, iconv_t decoder) {
   static std::mutex lock;
   static auto* known = new std::map<std::string, bool>;  // lives as long as the process
