@@ -112,6 +112,12 @@ struct ModuleDeleter {
 };
 using Module = std::unique_ptr<HINSTANCE__, ModuleDeleter>;
 
+// The script as the user gave it: a file, or standard input.
+std::string CannotReadScript(const HostOptions& options, int error) {
+  std::string script = options.script.empty() ? "on standard input" : options.script;
+  return "cannot read the script " + script + ": " + std::strerror(error);
+}
+
 bool ScriptOnInput() {
   struct stat input {};
   return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode));
@@ -150,9 +156,11 @@ int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
 }
 
 // Says what became of the run; its exit status.
-int Report(const host::RunOutcome& outcome, int status) {
+int Report(const host::RunOutcome& outcome, int status, const HostOptions& options) {
   for (const std::string& warning : outcome.warnings) Warn(warning);
   if (outcome.scriptFailed) return exitUsage;
+  // The dialog was cancelled where the reading stopped: nothing published.
+  if (outcome.scriptReadError != 0) return Fail(CannotReadScript(options, outcome.scriptReadError));
   if (outcome.dialogNotCreated)
     status = Fail("the dialog could not be created: its template is not among the plug-in's resources");
   // Each page not written, and a folder another run kept, is said and fails the run.
@@ -238,14 +246,14 @@ int Run(const HostOptions& options) {
     if (!terminalRefusal.empty()) return Fail(terminalRefusal);
   } else if (ui == "script") {
     script = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
-    if (script == nullptr) return Fail("cannot read the script " + options.script + ": " + std::strerror(errno));
+    if (script == nullptr) return Fail(CannotReadScript(options, errno));
     standin::UseScriptFrontEnd(script, stdout);
   }
 
   int status = RunPlugin(options, pluginPath);
   verbose.reset();
   if (script != nullptr && script != stdin) std::fclose(script);
-  return Report(host::TakeRunOutcome(), status);
+  return Report(host::TakeRunOutcome(), status, options);
 }
 
 }  // namespace
