@@ -96,8 +96,8 @@ for pasted in ' ' $'\n'; do
 done
 expect_cursor "38,12"  # on the message's OK, not on the dialog's focus behind it
 keys Enter
-eventually shows "検索サイト登録" || fail "the message did not close"
-screen | grep -qF "が入力されていません" && fail "the message is still shown"
+eventually not_shows "が入力されていません" || fail "the message did not close"
+shows "検索サイト登録" || fail "the dialog went with the message"
 # Its OK, like a dialog's button, acts when pressed and released over it:
 # pressed behind the box (the frame's corner), released over OK, nothing.
 keys Enter
