@@ -7,6 +7,7 @@
 
 #include <standin/lettercase.h>
 #include <standin/temporaryfiles.h>
+#include <standin/text.h>
 
 namespace fs = std::filesystem;
 
@@ -34,6 +35,12 @@ std::string FolderRefusal(const fs::path& folder, const std::string& shown) {
 }
 
 }  // namespace
+
+std::string PathNamingFault(const std::string& path) {
+  if (path.find('\\') != std::string::npos) return "its path holds a backslash";
+  if (!standin::IsWellFormedUtf8(path)) return "its path holds bytes that are not UTF-8";
+  return "";
+}
 
 std::string OutputFolderRefusal(const fs::path& folder, const std::string& shown) {
   fs::path wanted = WithoutTrailingSeparator(folder);

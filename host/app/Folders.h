@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+// Why the plug-in would name another file or folder than path, empty when it
+// names that one: it takes '\\' for a separator, and the stand-in hands its
+// names to the file system in UTF-8.
+std::string PathNamingFault(const std::string& path);
+
 // Why publishing could not make or write the output folder, empty when it
 // could; the folder is made only when publishing.
 std::string OutputFolderRefusal(const std::filesystem::path& folder, const std::string& shown);

@@ -40,9 +40,9 @@ enum ExitStatus { exitRun = 0, exitHostFailure = 1, exitUsage = 2 };
 
 // Messages carry names from the data (files, sites, the plug-in's own
 // words): a control character in one reaches the terminal escaped.
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status = exitHostFailure) {
   std::fprintf(stderr, "searchreg-host: %s\n", standin::EscapeControls(message).c_str());
-  return exitHostFailure;
+  return status;
 }
 
 void Warn(const std::string& message) {
@@ -59,11 +59,23 @@ fs::path ProgramFolder() {
   return error ? fs::current_path() : program.parent_path();
 }
 
+// A folder as the plug-in will name it: absolute, with `.` and `..` taken
+// away by name, not by where links lead.
+fs::path AsNamed(const fs::path& folder) { return fs::absolute(folder).lexically_normal(); }
+
 // An absolute folder ending in a separator, as the host services hand it out.
-CString FolderSetting(const fs::path& folder) {
-  std::string absolute = fs::absolute(folder).lexically_normal().string();
+CString FolderSetting(const fs::path& asNamed) {
+  std::string absolute = asNamed.string();
   if (absolute.empty() || absolute.back() != '/') absolute += '/';
   return Wide(absolute);
+}
+
+// The option was checked as written; the working folder or the program's,
+// taken in here, may hold what it did not.
+std::string NamingRefusal(const std::string& which, const fs::path& asNamed) {
+  std::string fault = PathNamingFault(asNamed.string());
+  if (fault.empty()) return "";
+  return "the " + which + " folder " + asNamed.string() + " cannot be named to the plug-in: " + fault;
 }
 
 bool OnPath(const std::string& program) {
@@ -100,6 +112,12 @@ struct ModuleDeleter {
 };
 using Module = std::unique_ptr<HINSTANCE__, ModuleDeleter>;
 
+// The script as the user gave it: a file, or standard input.
+std::string CannotReadScript(const HostOptions& options, int error) {
+  std::string script = options.script.empty() ? "on standard input" : options.script;
+  return "cannot read the script " + script + ": " + std::strerror(error);
+}
+
 bool ScriptOnInput() {
   struct stat input {};
   return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode));
@@ -115,6 +133,8 @@ std::string DefaultFrontEnd(const HostOptions& options) {
 }
 
 int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
+  std::string fault = PathNamingFault(pluginPath.string());
+  if (!fault.empty()) return Fail("cannot load the plug-in " + pluginPath.string() + ": " + fault);
   Module plugin(LoadLibraryW(Wide(pluginPath.string())));
   if (!plugin) return Fail("cannot load the plug-in: " + standin::LastLoadError());
   auto connect = reinterpret_cast<SetFunctionAddressProc>(GetProcAddress(plugin.get(), "FSetFunctionAddress"));
@@ -136,9 +156,11 @@ int RunPlugin(const HostOptions& options, const fs::path& pluginPath) {
 }
 
 // Says what became of the run; its exit status.
-int Report(const host::RunOutcome& outcome, int status) {
-  if (outcome.scriptFailed) return exitUsage;
+int Report(const host::RunOutcome& outcome, int status, const HostOptions& options) {
   for (const std::string& warning : outcome.warnings) Warn(warning);
+  if (outcome.scriptFailed) return exitUsage;
+  // The dialog was cancelled where the reading stopped: nothing published.
+  if (outcome.scriptReadError != 0) return Fail(CannotReadScript(options, outcome.scriptReadError));
   if (outcome.dialogNotCreated)
     status = Fail("the dialog could not be created: its template is not among the plug-in's resources");
   // Each page not written, and a folder another run kept, is said and fails the run.
@@ -173,25 +195,29 @@ int Run(const HostOptions& options) {
   fs::path pluginPath =
       options.plugin.empty() ? programFolder / SEARCHREG_PLUGIN_FROM_PROGRAM : fs::absolute(options.plugin);
 
-  host::Settings& settings = host::CurrentSettings();
-  settings.templateFolder = FolderSetting(templateFolder);
-  settings.outputFolder = FolderSetting(options.outputFolder);
   // The folders are checked as the plug-in will name them, not as written.
-  fs::path templateAsNamed = standin::NativePath(settings.templateFolder);
-  fs::path outputAsNamed = standin::NativePath(settings.outputFolder);
+  fs::path templateAsNamed = AsNamed(templateFolder);
+  fs::path outputAsNamed = AsNamed(options.outputFolder);
+  host::Settings& settings = host::CurrentSettings();
+  settings.templateFolder = FolderSetting(templateAsNamed);
+  settings.outputFolder = FolderSetting(outputAsNamed);
   std::string templateShown = templateFolder.string();
+  // Read and shown as named too, a relative one relative: the working folder
+  // is named without links, so `..` from it leads where it leads by name.
+  fs::path templateRead = templateFolder.lexically_normal();
 
+  std::string refusal = NamingRefusal("template", templateAsNamed);
+  if (!refusal.empty()) return Fail(refusal, exitUsage);
   std::error_code error;
   if (!fs::is_directory(templateAsNamed, error))
     return Fail("the template folder " + templateShown + " does not exist or is not a folder");
   // The template folder alone is read: no output folder, no store, no dialog.
-  if (options.check) return check::CheckCatalogue(templateFolder, stdout);
+  if (options.check) return check::CheckCatalogue(templateRead, stdout);
+  refusal = NamingRefusal("output", outputAsNamed);
+  if (!refusal.empty()) return Fail(refusal, exitUsage);
   // Publishing there would strip the template's own navi.htm of its tables.
-  if (fs::equivalent(templateAsNamed, outputAsNamed, error)) {
-    std::fprintf(stderr, "searchreg-host: the output folder %s is the template folder %s\n",
-                 standin::EscapeControls(options.outputFolder).c_str(), standin::EscapeControls(templateShown).c_str());
-    return exitUsage;
-  }
+  if (fs::equivalent(templateAsNamed, outputAsNamed, error))
+    return Fail("the output folder " + options.outputFolder + " is the template folder " + templateShown, exitUsage);
   std::string outputRefusal = OutputFolderRefusal(outputAsNamed, options.outputFolder);
   if (!outputRefusal.empty()) return Fail(outputRefusal);
   for (const std::string& warning : TemplateNamesInAnotherCase(templateAsNamed)) host::ReportWarning(warning);
@@ -205,7 +231,7 @@ int Run(const HostOptions& options) {
   settings.opener = options.openerGiven ? options.opener : "xdg-open";
   settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
   std::optional<VerboseOutput> verbose;
-  if (options.verbose) verbose.emplace(templateFolder, options.outputFolder);
+  if (options.verbose) verbose.emplace(templateRead, fs::path(options.outputFolder).lexically_normal());
 
   std::FILE* script = nullptr;
   std::string ui = options.ui.empty() ? DefaultFrontEnd(options) : options.ui;
@@ -220,14 +246,14 @@ int Run(const HostOptions& options) {
     if (!terminalRefusal.empty()) return Fail(terminalRefusal);
   } else if (ui == "script") {
     script = options.script.empty() ? stdin : std::fopen(options.script.c_str(), "r");
-    if (script == nullptr) return Fail("cannot read the script " + options.script + ": " + std::strerror(errno));
+    if (script == nullptr) return Fail(CannotReadScript(options, errno));
     standin::UseScriptFrontEnd(script, stdout);
   }
 
   int status = RunPlugin(options, pluginPath);
   verbose.reset();
   if (script != nullptr && script != stdin) std::fclose(script);
-  return Report(host::TakeRunOutcome(), status);
+  return Report(host::TakeRunOutcome(), status, options);
 }
 
 }  // namespace

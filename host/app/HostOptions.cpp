@@ -4,6 +4,8 @@
 
 #include <standin/text.h>
 
+#include "Folders.h"
+
 namespace {
 
 enum OptionId {
@@ -47,11 +49,9 @@ const option longOptions[] = {
 };
 // clang-format on
 
-// The plug-in names folders in Windows' way, where '\\' separates, and the
-// stand-in hands them to the file system in UTF-8: a path that is not given
-// back byte for byte would name another folder than the one checked here.
-bool NamesOneFolder(const std::string& path) {
-  return path.find('\\') == std::string::npos && standin::EncodeUtf8(standin::DecodeUtf8(path)) == path;
+// Options whose empty value would mean nothing, not the default.
+bool TakesNoEmptyValue(int id) {
+  return id == templateId || id == outputId || id == pluginId || id == registryId || id == codepageId || id == scriptId;
 }
 
 }  // namespace
@@ -61,8 +61,13 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
   optind = 1;
   for (;;) {
     int previous = optind;
-    int id = getopt_long(argc, argv, ":", longOptions, nullptr);
+    int index = 0;
+    int id = getopt_long(argc, argv, ":", longOptions, &index);
     if (id == -1) break;
+    if (TakesNoEmptyValue(id) && *optarg == 0) {
+      error = "option --" + std::string(longOptions[index].name) + " needs a value, not an empty one";
+      return ParseOutcome::usageError;
+    }
     switch (id) {
       case templateId: options.templateFolder = optarg; break;
       case outputId: options.outputFolder = optarg; break;
@@ -100,7 +105,8 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
     return ParseOutcome::usageError;
   }
   for (auto [option, path] : {std::pair{"--template", &options.templateFolder}, {"--output", &options.outputFolder}}) {
-    if (NamesOneFolder(*path)) continue;
+    // As written; the folders as the plug-in names them are checked before the run.
+    if (PathNamingFault(*path).empty()) continue;
     error = std::string(option) + " takes a folder path without '\\' and in UTF-8";
     return ParseOutcome::usageError;
   }

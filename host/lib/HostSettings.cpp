@@ -78,6 +78,7 @@ std::vector<std::string> TakeWarnings() { return std::exchange(Warnings(), {}); 
 RunOutcome TakeRunOutcome() {
   RunOutcome outcome;
   outcome.scriptFailed = standin::ScriptFailed();
+  outcome.scriptReadError = standin::ScriptReadError();
   outcome.confirmed = standin::LastModalResult() == IDOK;
   outcome.dialogNotCreated = standin::LastModalResult() == -1;
   outcome.endingSignal = standin::EndingSignal();

@@ -54,6 +54,7 @@ HOST_API std::vector<std::string> TakeWarnings();
 // once the plug-in has returned.
 struct RunOutcome {
   bool scriptFailed = false;  // a script line could not be carried out
+  int scriptReadError = 0;    // the errno of a read of the script that failed
   bool confirmed = false;     // the last dialog ended with OK
   bool dialogNotCreated = false;
   int endingSignal = 0;  // the signal that ended the dialog, 0 for none

@@ -49,4 +49,6 @@ std::string UseGuiFrontEnd() {
 
 bool ScriptFailed() { return ActiveFrontEnd().Failed(); }
 
+int ScriptReadError() { return ActiveFrontEnd().ReadError(); }
+
 }  // namespace standin

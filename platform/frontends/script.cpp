@@ -31,7 +31,10 @@ CString Unescape(const CString& text) {
   return out;
 }
 
-std::string Escape(const CString& text) { return EscapeControls(EncodeUtf8(text.GetString())); }
+// A line may hold a NUL: a string's text is its whole length.
+std::wstring_view Whole(const CString& text) { return {text.GetString(), static_cast<size_t>(text.GetLength())}; }
+
+std::string Escape(const CString& text) { return EscapeControls(EncodeUtf8(Whole(text))); }
 
 bool IsBlank(const CString& line) {
   for (int i = 0; i < line.GetLength(); ++i)
@@ -42,13 +45,13 @@ bool IsBlank(const CString& line) {
 // A number may be followed by spaces, which are easy to leave at the end of
 // a line and invisible.
 bool ParseInt(const CString& text, int& value) {
-  std::string digits = EncodeUtf8(text.GetString());
+  std::string digits = EncodeUtf8(Whole(text));
   while (!digits.empty() && digits.back() == ' ') digits.pop_back();
   if (digits.empty()) return false;
   char* end = nullptr;
   errno = 0;
   long parsed = std::strtol(digits.c_str(), &end, 10);
-  if (*end != 0 || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  if (end != digits.data() + digits.size() || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
   value = static_cast<int>(parsed);
   return true;
 }
@@ -96,8 +99,14 @@ class ScriptFrontEnd : public FrontEnd {
   void RunModal(HWND dialog) override {
     while (!dialog->ended) {
       CString line;
+      bool read = !failed_ && readError_ == 0 && ReadLine(line);
+      // A script that cannot be read to its end is no script that ran out.
+      if (readError_ != 0) {
+        EndWith(dialog, IDCANCEL);
+        break;
+      }
       // A signal that ends the program closes the dialog before another action.
-      if (failed_ || !ReadLine(line) || EndingSignal() != 0) {
+      if (!read || EndingSignal() != 0) {
         CloseDialog(dialog);
         break;
       }
@@ -120,6 +129,7 @@ class ScriptFrontEnd : public FrontEnd {
   }
 
   bool Failed() const override { return failed_; }
+  int ReadError() const override { return readError_; }
 
  private:
   bool ReadLine(CString& line) {
@@ -127,10 +137,17 @@ class ScriptFrontEnd : public FrontEnd {
     std::string bytes;
     int c;
     while ((c = std::fgetc(input_)) != EOF && c != '\n') bytes += static_cast<char>(c);
+    // A read a signal interrupted, or one after it, is the signal's to end.
+    // After any other failed read, the line it cut short is never carried out.
+    if (c == EOF && std::ferror(input_) && errno != EINTR && EndingSignal() == 0) {
+      readError_ = errno;
+      return false;
+    }
     if (c == EOF && bytes.empty()) return false;
     if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
     ++lineNumber_;
-    line = DecodeUtf8(bytes).c_str();
+    std::wstring text = DecodeUtf8(bytes);
+    line = CString(text.data(), static_cast<int>(text.size()));
     return true;
   }
 
@@ -169,7 +186,13 @@ class ScriptFrontEnd : public FrontEnd {
     return true;
   }
 
+  // An edit box's text ends at its first NUL, as a C string does: typing
+  // the characters around one would put another text in it than the line's.
   static bool Type(HWND dialog, const CString& text, CString& reason) {
+    if (text.Find(L'\0') >= 0) {
+      reason = L"a NUL character cannot be typed";
+      return false;
+    }
     HWND edit = FirstOfKind(dialog, Kind::edit);
     if (edit == nullptr) {
       reason = L"the dialog has no edit box";
@@ -223,6 +246,7 @@ class ScriptFrontEnd : public FrontEnd {
   std::FILE* output_;
   int lineNumber_ = 0;
   bool failed_ = false;
+  int readError_ = 0;  // the errno of the read that failed
 };
 
 }  // namespace

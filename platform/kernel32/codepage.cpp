@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <iterator>
 #include <langinfo.h>
+#include <map>
 #include <mutex>
 
 #include <standin/text.h>
@@ -16,12 +17,44 @@ const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
 
 bool IsUtf8(const std::string& name) { return name == "UTF-8" || name == "utf-8" || name == "UTF8"; }
 
+// Whether the decoder holds a character back until the next shows whether
+// a combining mark follows (glibc's CP1255, CP1258, TCVN and TSCII do): a
+// byte that alone gives nothing until flushed. Such a decoder has to be
+// flushed, and has no shift state a flush would end.
+bool ProbeHoldsBack(iconv_t decoder) {
+  for (int byte = 0; byte < 256; ++byte) {
+    char alone = static_cast<char>(byte);
+    char* in = &alone;
+    size_t inLeft = 1;
+    wchar_t decoded[8];
+    char* out = reinterpret_cast<char*>(decoded);
+    size_t outLeft = sizeof decoded;
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(decoder, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || outLeft != sizeof decoded) continue;
+    iconv(decoder, nullptr, nullptr, &out, &outLeft);
+    if (outLeft != sizeof decoded) return true;
+  }
+  return false;
+}
+
+// The same, probed once for each code page name: a probe's 500 calls of
+// iconv cost far more than opening the decoder.
+bool HoldsBack(const std::string& name, iconv_t decoder) {
+  static std::mutex lock;
+  static auto* known = new std::map<std::string, bool>;  // lives as long as the process
+  std::lock_guard guard(lock);
+  auto [entry, fresh] = known->try_emplace(name);
+  if (fresh) entry->second = ProbeHoldsBack(decoder);
+  return entry->second;
+}
+
 // One pair of converters, opened for the code page in force and reset
 // before every use.
 struct CodePage {
   std::mutex lock;
   std::string name;
   iconv_t decoder = noConverter;
+  bool decoderHoldsBack = false;
   iconv_t encoder = noConverter;
 
   void Open(const std::string& newName, iconv_t newDecoder, iconv_t newEncoder) {
@@ -29,6 +62,7 @@ struct CodePage {
     if (encoder != noConverter) iconv_close(encoder);
     name = newName;
     decoder = newDecoder;
+    decoderHoldsBack = newDecoder != noConverter && HoldsBack(newName, newDecoder);
     encoder = newEncoder;
   }
 
@@ -56,33 +90,41 @@ CodePage& Current() {
   return *codePage;
 }
 
-// Hands the decoded text to put a piece at a time.
+// Hands the decoded text to put a piece at a time. A decoder that holds
+// back is flushed before a bad byte and at the end; a bad byte is skipped,
+// the state kept, so that ISO-2022 text reads on in the set it was in.
 template <class Put>
-void DecodeWith(iconv_t decoder, std::string_view bytes, Put put) {
+void DecodeWith(iconv_t decoder, bool holdsBack, std::string_view bytes, Put put) {
   iconv(decoder, nullptr, nullptr, nullptr, nullptr);
   wchar_t chunk[1024];
+  // Returns 0 or iconv's error; flushes when in is null.
+  auto convert = [&](char** in, size_t* inLeft) {
+    char* out = reinterpret_cast<char*>(chunk);
+    size_t outLeft = sizeof chunk;
+    size_t result = iconv(decoder, in, inLeft, &out, &outLeft);
+    int error = errno;
+    put(chunk, (sizeof chunk - outLeft) / sizeof(wchar_t));
+    return result == static_cast<size_t>(-1) ? error : 0;
+  };
   char* in = const_cast<char*>(bytes.data());
   size_t inLeft = bytes.size();
   while (inLeft > 0) {
-    char* out = reinterpret_cast<char*>(chunk);
-    size_t outLeft = sizeof chunk;
-    size_t result = iconv(decoder, &in, &inLeft, &out, &outLeft);
-    int error = errno;
-    put(chunk, (sizeof chunk - outLeft) / sizeof(wchar_t));
-    if (result != static_cast<size_t>(-1)) break;
+    int error = convert(&in, &inLeft);
+    if (error == 0) break;
     if (error == E2BIG) continue;
+    if (holdsBack) convert(nullptr, nullptr);
     put(&replacement, 1);
     if (error == EINVAL) break;  // a sequence cut off by the end
     ++in;
     --inLeft;
-    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
   }
+  if (holdsBack) convert(nullptr, nullptr);
 }
 
-std::wstring DecodeWith(iconv_t decoder, std::string_view bytes) {
+std::wstring DecodeWith(iconv_t decoder, bool holdsBack, std::string_view bytes) {
   std::wstring text;
   text.reserve(bytes.size());
-  DecodeWith(decoder, bytes, [&text](const wchar_t* piece, size_t length) { text.append(piece, length); });
+  DecodeWith(decoder, holdsBack, bytes, [&text](const wchar_t* piece, size_t length) { text.append(piece, length); });
   return text;
 }
 
@@ -120,7 +162,7 @@ std::wstring DecodeAnsi(std::string_view bytes) {
   std::lock_guard guard(cp.lock);
   cp.OpenDefaultIfUnset();
   if (cp.decoder == noConverter) return DecodeUtf8(bytes);
-  return DecodeWith(cp.decoder, bytes);
+  return DecodeWith(cp.decoder, cp.decoderHoldsBack, bytes);
 }
 
 bool DecodesAnsiAsItself(std::string_view bytes) {
@@ -144,7 +186,7 @@ size_t DecodeAnsi(std::string_view bytes, wchar_t* out, size_t capacity) {
     while (!bytes.empty()) length += DecodeUtf8Prefix(bytes, rest, std::size(rest));
     return length;
   }
-  DecodeWith(cp.decoder, bytes, [&](const wchar_t* piece, size_t pieceLength) {
+  DecodeWith(cp.decoder, cp.decoderHoldsBack, bytes, [&](const wchar_t* piece, size_t pieceLength) {
     if (length + pieceLength <= capacity) std::wmemcpy(out + length, piece, pieceLength);
     length += pieceLength;
   });
@@ -158,7 +200,7 @@ bool DecodeCharset(const char* iconvName, std::string_view bytes, std::wstring& 
   }
   iconv_t decoder = iconv_open("WCHAR_T", iconvName);
   if (decoder == noConverter) return false;
-  text = DecodeWith(decoder, bytes);
+  text = DecodeWith(decoder, HoldsBack(iconvName, decoder), bytes);
   iconv_close(decoder);
   return true;
 }

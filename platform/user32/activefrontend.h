@@ -17,6 +17,8 @@ class FrontEnd {
   virtual void RunModal(HWND dialog) = 0;
   virtual int ShowMessage(LPCTSTR text, UINT type) = 0;
   virtual bool Failed() const { return false; }
+  // The errno of a read of the actions that failed, 0 when none did.
+  virtual int ReadError() const { return 0; }
 };
 
 FrontEnd& ActiveFrontEnd();

@@ -183,6 +183,25 @@ TEST_F(GuiRun, ALongListAndTextsWithAmpersandsShowAsTheScriptHasThem) {
   EXPECT_NE(gui.printed.find("row\t10000\t項目 9999\t最後 & 値\n"), std::string::npos);
 }
 
+// A text longer than a Qt line edit holds by default shows whole, and
+// editing it in the window keeps the rest: the window shows the model's
+// text and never cuts it.
+TEST_F(GuiRun, ATextLongerThanQtsDefaultLimitIsShownAndEditedWhole) {
+  AddSite("a.xml", Site("A", Param("url", "URL")));
+  const std::string stored = std::string(40000, 'x') + "Z";
+  const char* actions = "select 0\nkey Tab\nkey End\nkey Backspace\ndump\nclick 1\n";
+  Remember({{"url", stored}});
+  Outcome script = Take(Run(actions));
+  Remember({{"url", stored}});
+  ProgramResult guiRun = RunGui(actions, Offscreen());
+  Outcome gui = Take(guiRun);
+  EXPECT_EQ(gui.status, 0) << guiRun.err;
+  ASSERT_EQ(script.remembered["url"], std::string(40000, 'x'));
+  // Sizes first: a difference of 40,000 characters would drown the report.
+  EXPECT_EQ(gui.remembered["url"].size(), script.remembered["url"].size());
+  EXPECT_TRUE(gui == script);
+}
+
 // The test dialog's code, which logs every notification, hears the same from
 // the window as from a script: what it changes itself comes back as
 // nothing more. A second dialog and a message box after the first was

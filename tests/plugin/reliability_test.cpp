@@ -749,6 +749,10 @@ TEST_F(Reliability, PagesOfTheTemplateInAnotherLetterCaseAreSaid) {
   // Names stay matched exactly: no start page and no summary, as a browser would not find them either.
   EXPECT_EQ(run.out, "end\t1\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out/navi.htm"));
+  // A run that a script error ends says them too, before the error's status.
+  ProgramResult failed = Run("frobnicate\n");
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_NE(failed.err.find(warning("NAVI.HTM", "navi.htm") + "\n"), std::string::npos) << failed.err;
 }
 
 TEST_F(Reliability, NoControlCharacterFromTheDataReachesTheTerminal) {

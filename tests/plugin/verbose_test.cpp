@@ -140,4 +140,22 @@ TEST_F(Verbose, WithoutItTheLoaderPassesOverSilently) {
   EXPECT_EQ(run.err, "");
 }
 
+// As the plug-in names it, link/../templates is ./templates, wherever the
+// link leads: its files are the ones named.
+class VerboseThroughALink : public HostRun {};
+
+TEST_F(VerboseThroughALink, NamesTheFilesOfTheFolderAsThePluginNamesIt) {
+  AddSite("empty.xml", "");
+  std::filesystem::create_directories(folder_ / "deep/inner/templates/data");
+  std::filesystem::create_directory_symlink(folder_ / "deep/inner", folder_ / "link");
+  std::vector<std::string> args = Arguments(folder_.Write("script.txt", ""));
+  args[4] = "link/../templates";
+  args.push_back("--verbose");
+  std::string script = "cd '" + folder_.path().string() + "' && exec";
+  for (const std::string& arg : args) script += " '" + arg + "'";
+  ProgramResult run = RunProgram({"/bin/sh", "-c", script});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "templates/data/empty.xml: passed over: empty\n");
+}
+
 }  // namespace

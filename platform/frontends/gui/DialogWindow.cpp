@@ -1,6 +1,7 @@
 #include "DialogWindow.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -132,6 +133,9 @@ QWidget* DialogWindow::CreateList(HWND list, ListModel*& rows) {
 
 QWidget* DialogWindow::CreateEdit(HWND edit) {
   auto* line = new QLineEdit(this);
+  // Qt's default limit of 32767 would cut a longer text of the model's,
+  // and the next key would send the cut text back: the model decides.
+  line->setMaxLength(std::numeric_limits<int>::max());
   connect(line, &QLineEdit::textEdited, this, [this, edit, line](const QString& text) {
     Deliver([edit, line, text] {
       EditedText(edit, ToCString(text), CharactersBefore(text, SelectionAnchor(line)),

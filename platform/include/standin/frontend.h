@@ -21,5 +21,8 @@ STANDIN_API std::string UseTtyFrontEnd();
 STANDIN_API std::string UseGuiFrontEnd();
 // True once a script line could not be carried out.
 STANDIN_API bool ScriptFailed();
+// The errno of a read of the script that failed, 0 when none did: the
+// dialog was cancelled there.
+STANDIN_API int ScriptReadError();
 
 }  // namespace standin

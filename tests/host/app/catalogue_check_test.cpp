@@ -250,4 +250,20 @@ TEST_F(CatalogueCheck, AFolderThatIsNotThereFailsTheRun) {
                          " does not exist or is not a folder\n");
 }
 
+// As the plug-in names it, link/../t1 is ./t1, wherever the link leads.
+TEST_F(CatalogueCheck, TheFolderCheckedIsTheOneThePluginReads) {
+  fs::path read = Folder({{"data/a.xml", Site("<param name=\"x\" value=\"x\" hiden=\"yes\">X</param>\n")}});
+  fs::create_directories(folder_ / "deep/inner");
+  fs::create_directory_symlink(folder_ / "deep/inner", folder_ / "link");
+  fs::copy(folder_ / "t1", folder_ / "deep/t1", fs::copy_options::recursive);
+  folder_.Write("deep/t1/data/a.xml", Site(""));
+  std::string script =
+      "cd '" + folder_.path().string() + "' && exec '" + HOST_PROGRAM + "' --check --template link/../t1 --output out";
+  ProgramResult run = RunProgram({"/bin/sh", "-c", script});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.out,
+            "t1/data/a.xml:5:27: error: hiden is not an attribute of <param> and is passed over; did you mean hidden?\n"
+            "1 error and 0 warnings in 1 definition file of t1\n");
+}
+
 }  // namespace

@@ -40,6 +40,7 @@ TEST_F(HostProgram, ReportsFailuresWithTheirCause) {
     int status;
     std::string message;
   };
+  const std::string usage = "\nTry 'searchreg-host --help'.\n";
   const Case cases[] = {
       {"refuse", WithFakePlugin({}), 1, "searchreg-host: the plug-in refused the connection (code 3)\n"},
       {"invalid-arg", WithFakePlugin({}), 1, "searchreg-host: invalid argument (an index or a value out of range)\n"},
@@ -53,6 +54,18 @@ TEST_F(HostProgram, ReportsFailuresWithTheirCause) {
       {"", {"--frobnicate"}, 2, "searchreg-host: unknown option --frobnicate\nTry 'searchreg-host --help'.\n"},
       {"", {"--url"}, 2, "searchreg-host: option --url needs a value\nTry 'searchreg-host --help'.\n"},
       {"", {"stray"}, 2, "searchreg-host: unexpected argument stray\nTry 'searchreg-host --help'.\n"},
+      // Named to the loader in Windows' way, a\b.so would open a/b.so.
+      {"",
+       {"--plugin", "/nonexistent/a\\b.so"},
+       1,
+       "searchreg-host: cannot load the plug-in /nonexistent/a\\\\b.so: its path holds a backslash\n"},
+      // Where an empty value means nothing, it is not taken for the default.
+      {"", {"--template", ""}, 2, "searchreg-host: option --template needs a value, not an empty one" + usage},
+      {"", {"--output="}, 2, "searchreg-host: option --output needs a value, not an empty one" + usage},
+      {"", {"--plugin", ""}, 2, "searchreg-host: option --plugin needs a value, not an empty one" + usage},
+      {"", {"--registry", ""}, 2, "searchreg-host: option --registry needs a value, not an empty one" + usage},
+      {"", {"--codepage", ""}, 2, "searchreg-host: option --codepage needs a value, not an empty one" + usage},
+      {"", {"--script", ""}, 2, "searchreg-host: option --script needs a value, not an empty one" + usage},
   };
   for (const Case& c : cases) {
     ProgramResult run = Run(c.args, c.mode);
@@ -120,6 +133,59 @@ TEST_F(HostProgram, FolderPathsThatWouldNameAnotherFolderAreBadUsage) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "victim"));
   EXPECT_TRUE(std::filesystem::is_empty(folder_ / "work"));
+}
+
+// The working folder is part of each path the plug-in is given: one holding
+// '\\' or bytes that are not UTF-8 would have it name another folder.
+TEST_F(HostProgram, FoldersAreCheckedWithTheWorkingFolderTheyLieIn) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder_ / "tpl");
+  const std::string base = folder_.path().string(), tpl = base + "/tpl", out = base + "/out";
+  const std::string backslash = ": its path holds a backslash\n",
+                    notUtf8 = ": its path holds bytes that are not UTF-8\n";
+  struct Case {
+    std::string work;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"wd\\x",
+       {"--template", tpl},
+       2,
+       "searchreg-host: the output folder " + base + "/wd\\\\x/searchreg-site cannot be named to the plug-in" +
+           backslash},
+      {"wd\\x",
+       {"--template", "tpl", "--output", out},
+       2,
+       "searchreg-host: the template folder " + base + "/wd\\\\x/tpl cannot be named to the plug-in" + backslash},
+      {"nu\xffx",
+       {"--template", tpl},
+       2,
+       "searchreg-host: the output folder " + base + "/nu\\xffx/searchreg-site cannot be named to the plug-in" +
+           notUtf8},
+      {"nu\xffx",
+       {"--template", "tpl", "--output", out, "--check"},
+       2,
+       "searchreg-host: the template folder " + base + "/nu\\xffx/tpl cannot be named to the plug-in" + notUtf8},
+      // Taken away by name, the working folder is not named at all.
+      {"wd\\x", {"--template", "../tpl", "--output", "../site"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(folder_ / c.work / "tpl");
+    std::string script =
+        "cd '" + (folder_ / c.work).string() + "' && exec '" + HOST_PROGRAM + "' --plugin '" + FAKE_PLUGIN + "'";
+    for (const std::string& arg : c.args) script += " '" + arg + "'";
+    ProgramResult run = RunProgram({"/bin/sh", "-c", script}, {"FAKE_PLUGIN_MODE="});
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out,
+              c.status == 0 ? "template=" + tpl + "/ output=" + base + "/site/\nurl= alternate= comment=\n" : "");
+  }
+  // Nothing was made where the plug-in would have gone.
+  EXPECT_FALSE(fs::exists(folder_ / "wd"));
+  EXPECT_FALSE(fs::exists(folder_ / "nu\uFFFDx"));
+  EXPECT_TRUE(fs::is_empty(folder_ / "wd\\x" / "tpl"));
 }
 
 TEST_F(HostProgram, TheOutputFolderIsCheckedAsThePluginNamesIt) {
@@ -225,6 +291,47 @@ TEST_F(HostProgram, AMissingModuleIsNamed) {
   EXPECT_EQ(noTerminal.err, "searchreg-host: cannot load the terminal front end: " +
                                 (fs::path(module).parent_path() / "searchreg-tty.so").string() +
                                 ": cannot open shared object file: No such file or directory\n");
+}
+
+// Installed under a folder whose path the plug-in's names cannot give back,
+// the program's own plug-in and sample are said to be there, not missing.
+TEST_F(HostProgram, AnInstallationUnderAFolderThatCannotBeNamedSaysSo) {
+  namespace fs = std::filesystem;
+  fs::path built = fs::path(PLUGIN_PATH).parent_path();
+  fs::create_directories(folder_ / "tpl");
+  struct Prefix {
+    std::string name, shown, cause;
+  };
+  const Prefix prefixes[] = {
+      {"pre\\fix", "pre\\\\fix", "its path holds a backslash"},
+      {"pre\xff"
+       "fix",
+       "pre\\xfffix", "its path holds bytes that are not UTF-8"},
+  };
+  for (const Prefix& prefix : prefixes) {
+    fs::path root = folder_ / prefix.name;
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "lib/searchreg");
+    fs::create_directories(root / "share/searchreg/templates");
+    fs::copy_file(HOST_PROGRAM, root / "bin/searchreg-host");
+    for (const char* module : {"searchreg-host.so", "libhostsvc.so", "libwinmfc.so", "searchreg.so"})
+      fs::copy_file(built / module, root / "lib/searchreg" / module);
+    std::vector<std::string> args = {
+        (root / "bin/searchreg-host").string(), "--ui", "script", "--output", (folder_ / "out").string(), "--registry",
+        (folder_ / "registry.sqlite3").string()};
+    std::string shown = folder_.path().string() + "/" + prefix.shown;
+    ProgramResult sample = RunProgram(args);
+    EXPECT_EQ(sample.status, 2) << prefix.shown;
+    EXPECT_EQ(sample.err, "searchreg-host: the template folder " + shown +
+                              "/share/searchreg/templates cannot be named to the plug-in: " + prefix.cause + "\n");
+    args.insert(args.end(), {"--template", (folder_ / "tpl").string()});
+    ProgramResult plugin = RunProgram(args);
+    EXPECT_EQ(plugin.status, 1) << prefix.shown;
+    EXPECT_EQ(plugin.err, "searchreg-host: cannot load the plug-in " + shown +
+                              "/bin/../lib/searchreg/searchreg.so: " + prefix.cause + "\n");
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "pre"));
+  EXPECT_FALSE(fs::exists(folder_ / "out"));
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ TEST_F(ScriptTest, AMessageBoxPrintsItsTextAndClosesAtOnce) {
 }
 
 TEST_F(ScriptTest, ALineThatCannotBeCarriedOutCancelsTheDialog) {
+  using namespace std::string_literals;
   struct Case {
     std::string script;
     std::string error;
@@ -183,6 +184,14 @@ TEST_F(ScriptTest, ALineThatCannotBeCarriedOutCancelsTheDialog) {
       {"click 65537\n", "script: line 1: unknown control 65537\n"},
       {"key F1\n", "script: line 1: unknown key F1\n"},
       {"dump now\n", "script: line 1: unknown action dump now\n"},
+      // A NUL is part of its line: no action's name or argument holds one,
+      // and an edit box's text cannot.
+      {"\0frob\n"s, "script: line 1: unknown action \\x00frob\n"},
+      {"dump\0\n"s, "script: line 1: unknown action dump\\x00\n"},
+      {"select 0\0junk\n"s, "script: line 1: select needs a row number, not \"0\\x00junk\"\n"},
+      {"click 1\0\n"s, "script: line 1: unknown control 1\\x00\n"},
+      {"key Tab\0\n"s, "script: line 1: unknown key Tab\\x00\n"},
+      {"type ab\0cd\n"s, "script: line 1: a NUL character cannot be typed\n"},
   };
   for (const Case& c : cases) {
     CTestDialog dialog;

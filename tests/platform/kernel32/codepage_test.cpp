@@ -44,6 +44,32 @@ TEST_F(AnsiCodePage, DecodesThroughTheCodePageInForce) {
   }
 }
 
+// Some decoders hold a character back until the next shows whether a
+// combining mark follows, and ISO-2022 ones keep a shift state: neither a
+// bad byte nor the end of the text may cost a good character.
+TEST_F(AnsiCodePage, BadBytesAndTheEndOfTheTextLoseNoGoodCharacter) {
+  const Decoding cases[] = {
+      {"CP1258", "abc", L"abc"},
+      {"CP1258", "ab\x81yz", L"ab\xfffdyz"},
+      {"CP1258", "a\xcc", L"\xe0"},              // a letter and a combining grave become one
+      {"CP1258", "a\x81\xcc", L"a\xfffd\x300"},  // but not across a bad byte
+      {"windows-1258", "ab\x81", L"ab\xfffd"},
+      {"CP1255", "ab\xe0", L"ab\x5d0"},
+      {"CP1255", "\xe0\xff\xe1", L"\x5d0\xfffd\x5d1"},
+      {"TCVN5712-1", "abc", L"abc"},
+      {"TSCII", "a\xa6", L"a\xbc6"},
+      {"TSCII", "\xa6\xff\xa6", L"\xbc6\xfffd\xbc6"},
+      {"ISO-2022-JP", "a\x1b$B0!\xffH!\x1b(Bz", L"a亜\xfffd函z"},  // still in JIS X 0208 after the bad byte
+  };
+  for (const Decoding& c : cases) {
+    ASSERT_TRUE(standin::SetAnsiCodePage(c.codePage)) << c.codePage;
+    EXPECT_EQ(std::wstring(CString(c.bytes.c_str()).GetString()), c.text) << c.codePage << " " << c.bytes;
+    std::wstring named;
+    ASSERT_TRUE(standin::DecodeCharset(c.codePage, c.bytes, named)) << c.codePage;
+    EXPECT_EQ(named, c.text) << c.codePage << " " << c.bytes;
+  }
+}
+
 TEST_F(AnsiCodePage, DecodingIntoTooLittleRoomStillCountsTheWholeText) {
   const struct {
     const char* codePage;
