@@ -152,6 +152,7 @@ void PaintMessage(const MessageLayout& layout, Canvas& canvas) {
     canvas.Put(layout.frame.row + 1 + static_cast<int>(i), layout.frame.column + 2, layout.lines[i], plain,
                layout.frame.columns - 4);
   canvas.Put(layout.okButton.row, layout.okButton.column, L"< OK >", reverse);
+  canvas.PlaceCursor(layout.okButton.row, layout.okButton.column + 2);  // on its caption, as a dialog's button
   canvas.SetClip(canvas.Whole());
 }
 

@@ -19,10 +19,11 @@ int SelectionEnd(const HWND__* edit) { return std::max(edit->anchor, edit->caret
 int Previous(const HWND__* edit) { return PreviousCharacter(edit->text, edit->caret); }
 int Next(const HWND__* edit) { return NextCharacter(edit->text, edit->caret); }
 
-// Keeps the caret inside the columns shown.
+// Keeps the caret, and the whole character at it, inside the columns shown.
 void ScrollToCaret(HWND edit) {
   const CString& text = edit->text;
-  int room = std::max(0, edit->shownColumns - 1);  // the caret's own cell after the text
+  int caretWidth = edit->caret < text.GetLength() ? std::max(1, CellWidth(text[edit->caret])) : 1;
+  int room = std::max(0, edit->shownColumns - caretWidth);  // after the text, the caret's own cell
   if (edit->caret < edit->firstVisible) edit->firstVisible = edit->caret;
   int used = 0;
   for (int i = edit->firstVisible; i < edit->caret && used <= room; ++i) used += CellWidth(text[i]);
@@ -134,13 +135,19 @@ class Edit : public ControlClass {
     int column = area.column, caretColumn = -1;
     const CString& text = edit->text;
     for (int i = edit->firstVisible; i <= text.GetLength() && column < area.column + width;) {
-      if (i == edit->caret) caretColumn = column;
-      if (i == text.GetLength()) break;
+      if (i == text.GetLength()) {
+        if (i == edit->caret) caretColumn = column;
+        break;
+      }
       int next = i + 1;  // the character with the marks that join it
       while (next < text.GetLength() && JoinsPrevious(text[next])) ++next;
+      CString character = text.Mid(i, next - i);
       bool selected = focused && i >= start && i < end;
-      column += canvas.Put(area.row, column, text.Mid(i, next - i), selected ? Enabled(edit, reverse) : field,
-                           area.column + width - column);
+      int taken = canvas.Put(area.row, column, character, selected ? Enabled(edit, reverse) : field,
+                             area.column + width - column);
+      if (taken < CellWidth(character)) break;  // a wide character cut at the edge: nothing after it shows
+      if (i == edit->caret) caretColumn = column;
+      column += taken;
       i = next;
     }
     if (focused && caretColumn >= 0) canvas.PlaceCursor(area.row, caretColumn);

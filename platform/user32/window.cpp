@@ -193,21 +193,32 @@ void Changed(HWND window, Change what, int item) {
   if (dialog != nullptr && dialog->observer) dialog->observer(window, what, item);
 }
 
+// A control the screen no longer shows gives the focus to the next that
+// can take it; when none could (a terminal briefly too small for any), the
+// first control to be shown again takes it, as Tab from no focus would.
+// A focus a hidden or disabled control gave up stays given up.
 void SetShownSize(HWND control, int rows, int columns) {
   rows = std::max(0, rows);
   columns = std::max(0, columns);
   if (control->shownRows == rows && control->shownColumns == columns) return;
+  bool hadCell = control->shownRows > 0 && control->shownColumns > 0;
   control->shownRows = rows;
   control->shownColumns = columns;
   ClassOf(control).OnShown(control);
   Changed(control, Change::shown);
   HWND dialog = DialogOf(control);
-  if (dialog != nullptr && dialog->focus == control && !CanFocus(control)) {
-    HWND next = NextTabStop(dialog, control, true);
-    dialog->focus = next;
-    Changed(dialog, Change::focus);
-    if (next != nullptr) ClassOf(next).OnTabbedInto(next);
+  if (dialog == nullptr) return;
+  HWND next = nullptr;
+  if (dialog->focus == control && !CanFocus(control)) {
+    next = NextTabStop(dialog, control, true);
+  } else if (dialog->focus == nullptr && !hadCell && NextTabStop(dialog, control, true) == control) {
+    next = control;  // the only one that can take the focus: none could before it was shown
+  } else {
+    return;
   }
+  dialog->focus = next;
+  Changed(dialog, Change::focus);
+  if (next != nullptr) ClassOf(next).OnTabbedInto(next);
 }
 
 void SendCommand(HWND control, UINT code) {

@@ -145,11 +145,13 @@ class TtyFrontEnd : public FrontEnd {
     }
   }
 
-  // Enter, Space, Escape or a click on OK close it; what a paste holds does
-  // not, so that a pasted line break or space is not taken for an answer.
+  // Enter, Space, Escape or a click on OK close it (pressed and released
+  // over OK, as a dialog's button); what a paste holds does not, so that a
+  // pasted line break or space is not taken for an answer.
   int ShowMessage(LPCTSTR text, UINT) override {
     if (!Open({CString(text)})) return IDOK;
     OnLeaving close([this] { Close(); });
+    bool pressedOk = false;
     for (;;) {
       Canvas canvas = PaintBehind();
       MessageLayout layout = ArrangeMessage(text, LINES, COLS);
@@ -158,7 +160,10 @@ class TtyFrontEnd : public FrontEnd {
       Input input = ReadInput();
       if (suspendAsked) Suspend();
       if (input.kind == Input::redraw) clearok(curscr, TRUE);
-      bool onOk = input.kind == Input::release && layout.okButton.Contains(input.row, input.column);
+      bool overOk = layout.okButton.Contains(input.row, input.column);
+      bool onOk = input.kind == Input::release && pressedOk && overOk;
+      if (input.kind == Input::press) pressedOk = overOk;
+      if (input.kind == Input::release) pressedOk = false;
       bool okKey = input.kind == Input::key &&
                    (input.keyValue == Key::enter || input.keyValue == Key::space || input.keyValue == Key::escape);
       if (onOk || okKey || input.kind == Input::lost) break;

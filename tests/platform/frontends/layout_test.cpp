@@ -302,6 +302,57 @@ TEST_F(LayoutTest, TheCursorAndTheDefaultMarkShowTheFocus) {
   }
 }
 
+// Over a dialog, a message box has the cursor on its OK's caption, not
+// where the dialog's focus left it behind the box.
+TEST_F(LayoutTest, AMessageBoxHasTheCursorOnItsOk) {
+  const int sizes[][2] = {{24, 80}, {10, 40}, {8, 30}};
+  CTestDialog dialog;
+  dialog.onInit = [&](CTestDialog& d) {
+    d.GetDlgItem(IDC_TEST_NAME)->SetFocus();
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::to_string(size[1]) + " x " + std::to_string(size[0]));
+      Painted painted = Paint(d.m_hWnd, size[0], size[1]);
+      ASSERT_TRUE(painted.canvas.HasCursor());
+      standin::MessageLayout message =
+          standin::ArrangeMessage(L"「サイトのURL」が入力されていません。", size[0], size[1]);
+      standin::PaintMessage(message, painted.canvas);
+      EXPECT_EQ(painted.canvas.CursorRow(), message.okButton.row);
+      EXPECT_EQ(painted.canvas.CursorColumn(), message.okButton.column + 2);
+      EXPECT_EQ(painted.canvas.At(message.okButton.row, painted.canvas.CursorColumn()).ch, L'O');
+    }
+    d.EndDialog(IDCANCEL);
+  };
+  dialog.DoModal();
+}
+
+// A terminal briefly too small for any control leaves the focus nowhere
+// only while it lasts: the first control shown again takes it, as Tab from
+// no focus would, and the cursor is back. A focus that a hidden control
+// gave up stays given up when another control is shown again.
+TEST_F(LayoutTest, TheFocusComesBackAfterATerminalTooSmallForAnyControl) {
+  const int tiny[][2] = {{1, 1}, {3, 80}, {24, 3}};
+  WithPluginDialog(3, [&](CProbe& probe) {
+    HWND dialog = probe.m_hWnd;
+    for (const auto& size : tiny) {
+      SCOPED_TRACE(std::to_string(size[1]) + " x " + std::to_string(size[0]));
+      probe.GetDlgItem(24017)->SetFocus();
+      Paint(dialog, 24, 80);
+      Paint(dialog, size[0], size[1]);
+      EXPECT_EQ(dialog->focus, nullptr);
+      Painted back = Paint(dialog, 24, 80);
+      EXPECT_EQ(dialog->focus, probe.GetDlgItem(pluginList)->m_hWnd);
+      EXPECT_EQ(back.canvas.CursorRow(), 2);  // the selected first row
+    }
+
+    probe.GetDlgItem(24017)->SetFocus();
+    probe.GetDlgItem(24017)->ShowWindow(SW_HIDE);
+    ASSERT_EQ(dialog->focus, nullptr);
+    Paint(dialog, 20, 60);  // Help has no cell here
+    Paint(dialog, 24, 80);  // and has one again
+    EXPECT_EQ(dialog->focus, nullptr);
+  });
+}
+
 // The list's selection looks otherwise without the focus, as Windows greys
 // it; a disabled control looks disabled where the terminal cannot dim.
 TEST_F(LayoutTest, SelectionWithoutFocusAndDisabledControlsLookApart) {

@@ -5,9 +5,10 @@
 # never reaches the shell; combining marks show with their letter; Ctrl-L
 # redraws, Ctrl-Z and fg come back whole; an exception out of the dialog
 # gives the terminal back before it is said; other terminals' keys work; the
-# wheel scrolls the list and a button acts on release; a terminal without
-# an alternate screen is cleared; the cursor shows the focus; a disabled
-# button looks disabled without a dim attribute.
+# wheel scrolls the list and a button acts on release, the message box's
+# OK too; a terminal without an alternate screen is cleared; the cursor
+# shows the focus, and comes back after the terminal was too small for any
+# control; a disabled button looks disabled without a dim attribute.
 set -euo pipefail
 runner=$1 host=$2 readme=$3
 source "$(dirname "$0")/tty_lib.sh"
@@ -93,9 +94,21 @@ for pasted in ' ' $'\n'; do
   sleep 0.5
   shows "が入力されていません" || fail "a pasted '$pasted' closed the message"
 done
+expect_cursor "38,12"  # on the message's OK, not on the dialog's focus behind it
 keys Enter
-eventually shows "検索サイト登録" || fail "the message did not close"
-screen | grep -qF "が入力されていません" && fail "the message is still shown"
+eventually not_shows "が入力されていません" || fail "the message did not close"
+shows "検索サイト登録" || fail "the dialog went with the message"
+# Its OK, like a dialog's button, acts when pressed and released over it:
+# pressed behind the box (the frame's corner), released over OK, nothing.
+keys Enter
+wait_for "が入力されていません"
+keys -l $'\e[M !!'
+keys -l $'\e[M#E-'
+sleep 0.5
+shows "が入力されていません" || fail "a release over the message's OK alone closed it"
+keys -l $'\e[M E-'
+keys -l $'\e[M#E-'
+eventually not_shows "が入力されていません" || fail "a click on the message's OK did not close it"
 keys Escape
 wait_status >/dev/null
 # Decomposed text keeps its marks on the screen; Left passes か and é as one
@@ -218,6 +231,15 @@ expect_cursor "16,5"
 keys Tab Tab Tab Tab
 expect_cursor "42,16"
 shows "   無効   " || fail "the disabled button is not shown without brackets"
+# 3 x 3, a frame with no room for any control, and back: the list, first
+# in the tab order, has the focus again, the cursor on its selected row,
+# and Down moves on from there.
+tmux -L "$socket" resize-window -x 3 -y 3
+wait_for "└─┘"
+tmux -L "$socket" resize-window -x 80 -y 24
+expect_cursor "16,5"
+keys Down
+expect_cursor "16,6"
 keys Escape
 wait_output result
 echo "tty terminal: ok"

@@ -91,13 +91,15 @@ TEST_F(EditTest, ShiftWithArrowsHomeAndEndExtendsTheSelection) {
   }
 }
 
-// What a 10-column edit box shows, painted after each step.
+// What a 10-column edit box shows, painted after each step (a wide
+// character once, for its two cells).
 std::string Shown(const HWND__* edit) {
   standin::Canvas canvas(1, 10);
   standin::ClassOf(edit).Paint(edit, canvas, {0, 0, 1, 10}, true);
-  std::string shown;
-  for (int column = 0; column < 10; ++column) shown += static_cast<char>(canvas.At(0, column).ch);
-  return shown + " caret " + std::to_string(canvas.CursorColumn());
+  CString shown;
+  for (int column = 0; column < 10; ++column)
+    if (!canvas.At(0, column).continuation) shown += canvas.At(0, column).ch;
+  return standin::EncodeUtf8(shown.GetString()) + " caret " + std::to_string(canvas.CursorColumn());
 }
 
 TEST_F(EditTest, TheViewMovesOnlyWhenTheCaretLeavesIt) {
@@ -117,6 +119,24 @@ TEST_F(EditTest, TheViewMovesOnlyWhenTheCaretLeavesIt) {
   });
   EXPECT_EQ(views, (std::vector<std::string>{"abcdefghij caret 0", "rstuvwxyz  caret 9", "rstuvwxyz  caret 6",
                                              "abcdefghij caret 0", "abcdefghij caret 2"}));
+}
+
+// A wide character with one column left for it is left out, and so is
+// what follows it; the view keeps the caret's character whole.
+TEST_F(EditTest, AWideCharacterCutAtTheEdgeEndsTheView) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");  // as the terminal's session has it
+  std::vector<std::string> views;
+  Edit(L"a\u3042\u3042\u3042\u3042\u3042Z", [&](HWND dialog, HWND edit) {
+    standin::SetShownSize(edit, 1, 10);
+    standin::ClickControl(edit);
+    views.push_back(Shown(edit));
+    Keys(dialog, {Key::right, Key::right, Key::right, Key::right, Key::right});  // onto the fifth あ
+    views.push_back(Shown(edit));
+    Keys(dialog, {Key::end});
+    views.push_back(Shown(edit));
+  });
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(views, (std::vector<std::string>{"aああああ  caret 0", "あああああ caret 8", "ああああZ  caret 9"}));
 }
 
 // Decomposed text (macOS file names, many pastes): a letter and its
