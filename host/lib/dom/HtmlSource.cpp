@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include <libxml/parserInternals.h>
+
 #include <standin/text.h>
 
 #include "CharacterReferences.h"
@@ -96,6 +98,17 @@ bool IsParserNameCharacter(Char c) {
   return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == ':' || c == '-' || c == '_' || c == '.';
 }
 
+// Whether libxml2's HTML parser begins a name with the first character of
+// the text.
+bool StartsParserName(char32_t c) {
+  return c < 0x80 ? IsAsciiLetter(c) || c == '_' || c == ':' : xmlIsLetter(static_cast<int>(c)) != 0;
+}
+bool StartsParserName(std::wstring_view text) { return StartsParserName(static_cast<char32_t>(text[0])); }
+bool StartsParserName(std::string_view text) {
+  wchar_t c = 0;
+  return standin::DecodeUtf8Prefix(text, &c, 1) == 1 && StartsParserName(static_cast<char32_t>(c));
+}
+
 // What a byte order mark at the start of the text takes of it.
 size_t MarkLength(std::string_view text) { return text.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
 size_t MarkLength(std::wstring_view text) { return text.starts_with(L'\xFEFF') ? 1 : 0; }
@@ -147,6 +160,7 @@ class ReaderOf final : public HtmlSource::Reader {
     tag,      // a start tag's attributes
     value,    // an attribute's value, up to regionEnd_
     escaped,  // text to escape up to regionEnd_
+    bogus,    // a comment's text, up to its end at regionEnd_
     done,
   };
 
@@ -158,6 +172,7 @@ class ReaderOf final : public HtmlSource::Reader {
         case State::tag: ReadAttribute(); break;
         case State::value: ReadValue(); break;
         case State::escaped: ReadEscaped(); break;
+        case State::bogus: ReadBogusEnd(); break;
         case State::done: return;
       }
     }
@@ -204,6 +219,10 @@ class ReaderOf final : public HtmlSource::Reader {
            std::equal(text.begin(), text.end(), in_.begin() + static_cast<std::ptrdiff_t>(at));
   }
 
+  bool StartsWithNoCase(size_t at, std::string_view text) const {
+    return in_.size() - at >= text.size() && EqualNoCase(in_.substr(at, text.size()), text);
+  }
+
   size_t Past(size_t found, size_t length) const { return found == View::npos ? in_.size() : found + length; }
 
   void ReadText() {
@@ -219,14 +238,96 @@ class ReaderOf final : public HtmlSource::Reader {
 
   void Markup() {
     if (StartsWith(at_, "<!--")) {
-      at_ = Past(FindText("-->", at_ + 4), 3);
+      Comment();
     } else if (in_.size() - at_ > 1 && IsAsciiLetter(in_[at_ + 1])) {
       StartTag();
-    } else if (StartsWith(at_, "<!") || StartsWith(at_, "<?") || StartsWith(at_, "</")) {
-      at_ = Past(in_.find(Char('>'), at_), 1);
+    } else if (StartsWith(at_, "</")) {
+      EndTagOpen();
+    } else if (StartsWith(at_, "<!")) {
+      Declaration();
+    } else if (StartsWith(at_, "<?")) {
+      Instruction();
     } else {
       ++at_;  // a '<' that begins no tag is text
     }
+  }
+
+  // libxml2 reads "<!-->" and "<!--->" as the start of a comment that runs
+  // on, browsers as an empty one; both end any other at "-->" or "--!>".
+  void Comment() {
+    for (std::string_view empty : {"<!-->", "<!--->"}) {
+      if (StartsWith(at_, empty)) {
+        Change(at_, at_ + empty.size(), "<!---->");
+        at_ += empty.size();
+        return;
+      }
+    }
+    for (size_t at = FindText("--", at_ + 4); at != View::npos; at = FindText("--", at + 1)) {
+      if (StartsWith(at + 2, ">") || StartsWith(at + 2, "!>")) {
+        at_ = at + (in_[at + 2] == '>' ? 3 : 4);
+        return;
+      }
+    }
+    at_ = in_.size();
+  }
+
+  // libxml2 reads "</" before anything but a letter as text, dropping the
+  // "</"; browsers read "</>" as nothing, "</" that ends the page as text
+  // and any other as a comment.
+  void EndTagOpen() {
+    if (at_ + 2 == in_.size()) {
+      Change(at_, at_ + 2, "&lt;/");
+      at_ += 2;
+    } else if (IsAsciiLetter(in_[at_ + 2])) {
+      at_ = Past(in_.find(Char('>'), at_), 1);
+    } else if (in_[at_ + 2] == '>') {
+      // Dropped, it must not join a '<' read as text to what follows.
+      bool afterLessThan = at_ > copied_ && in_[at_ - 1] == '<';
+      Change(afterLessThan ? at_ - 1 : at_, at_ + 3, afterLessThan ? "&lt;" : "");
+      at_ += 3;
+    } else {
+      BogusComment(at_ + 2);
+    }
+  }
+
+  // libxml2 reads a document type; every other "<!" it reads as text, where
+  // browsers read a comment, a CDATA section too. In SVG and MathML a CDATA
+  // section is text: where an element of theirs began before, it is left
+  // to libxml2 as it was, since only a browser's whole tree tells whether
+  // it is still open.
+  void Declaration() {
+    bool cdata = StartsWith(at_, "<![CDATA[");
+    if (StartsWithNoCase(at_ + 2, "doctype") || (cdata && foreignBegun_)) {
+      at_ = Past(in_.find(Char('>'), at_), 1);
+    } else {
+      BogusComment(at_ + 2);
+    }
+  }
+
+  // libxml2 reads an instruction where a name follows "<?" and a '>' ends
+  // it, as browsers hide it; else it drops the "<?" and reads the rest as
+  // text, where browsers read a comment that keeps the '?'.
+  void Instruction() {
+    size_t end = in_.find(Char('>'), at_ + 2);
+    if (at_ + 2 < in_.size() && StartsParserName(in_.substr(at_ + 2)) && end != View::npos) {
+      at_ = end + 1;
+    } else {
+      BogusComment(at_ + 1);
+    }
+  }
+
+  // The markup from at_ up to the first '>' after from, or to the end, as a
+  // comment of the text from there: its '<' and what follows that are not
+  // the comment's become "<!--", its '>' "-->".
+  void BogusComment(size_t from) {
+    Change(at_, from, "<!--");
+    Region(State::bogus, from, Find(Char('>'), from, in_.size()));
+  }
+
+  void ReadBogusEnd() {
+    size_t end = std::min(regionEnd_ + 1, in_.size());
+    Change(regionEnd_, end, "-->");
+    ReadOnAt(end);
   }
 
   void StartTag() {
@@ -239,6 +340,8 @@ class ReaderOf final : public HtmlSource::Reader {
       while (i < in_.size() && !IsSpace(in_[i]) && in_[i] != '/' && in_[i] != '>') ++i;
     tagName_ = in_.substr(at_ + 1, i - at_ - 1);
     content_ = ContentOf(tagName_);
+    foreignBegun_ = foreignBegun_ || EqualNoCase(tagName_, std::string_view("svg")) ||
+                    EqualNoCase(tagName_, std::string_view("math"));
     at_ = i;
     state_ = State::tag;
   }
@@ -367,6 +470,7 @@ class ReaderOf final : public HtmlSource::Reader {
   size_t resume_ = 0;  // where a tag's attributes go on after a value
   View tagName_;
   Content content_ = Content::markup;
+  bool foreignBegun_ = false;  // an SVG or MathML start tag was read
   bool changing_ = false;
   size_t changeFrom_ = 0;
   size_t changeTo_ = 0;

@@ -15,10 +15,13 @@ namespace dom {
 // that markup would read written as numeric references libxml2 decodes
 // alike, every other '&' as "&amp;"), and the content of XMP, IFRAME,
 // NOEMBED, NOFRAMES, PLAINTEXT, TITLE and TEXTAREA escaped so that it is
-// read as text. SCRIPT and STYLE, which libxml2 reads as text too, comments
-// and tags are left as they are, but for their attribute values. A byte
-// order mark that starts the text is left out, as libxml2 leaves out one
-// when it is told the text is UTF-8. The text is never copied whole.
+// read as text. Markup browsers read as a comment and libxml2 otherwise
+// ("<!x>", "</ x>", "<? x>", "<!-->", a CDATA section before any SVG or
+// MathML element) is given as that comment, "</>" not at all. SCRIPT and
+// STYLE, which libxml2 reads as text too, other comments, instructions and
+// tags are left as they are, but for their attribute values. A byte order
+// mark that starts the text is left out, as libxml2 leaves out one when it
+// is told the text is UTF-8. The text is never copied whole.
 class HtmlSource {
  public:
   explicit HtmlSource(std::string_view utf8);

@@ -1,6 +1,7 @@
 // Parsing with libxml2 into our nodes: what each parser keeps, implies, refuses
 // and complains of.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -280,6 +281,65 @@ TEST(DomParser, RawAndTextOnlyElementsKeepTheirText) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><HEAD><TITLE>t&lt;b&gt;</TITLE></HEAD><BODY><XMP>x<b></XMP></BODY></HTML>\n");
 }
 
+// The first comment at or under node; nullptr when there is none.
+const Comment* FirstComment(const Node* node) {
+  if (node->getNodeType() == Node::COMMENT_NODE) return static_cast<const Comment*>(node);
+  for (const Node* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+    if (const Comment* found = FirstComment(child)) return found;
+  return nullptr;
+}
+
+// What browsers read as a comment, libxml2 as text, is a comment, with the
+// text browsers give it; "</>" is nothing. Written back (with "--" kept
+// apart) and read again, the page stays as it was written. The texts are
+// those headless Chromium gives.
+TEST(DomParser, WhatBrowsersReadAsACommentIsOne) {
+  struct Case {
+    std::wstring page, body;
+    std::optional<std::wstring> comment;  // the first comment's text
+  };
+  const Case cases[] = {
+      {L"<DIV>before<![CDATA[ secret note ]]>after</DIV>", L"<DIV>before<!--[CDATA[ secret note ]]-->after</DIV>",
+       L"[CDATA[ secret note ]]"},
+      {L"<DIV>a<![CDATA[x>y]]>b</DIV>", L"<DIV>a<!--[CDATA[x-->y]]&gt;b</DIV>", L"[CDATA[x"},
+      {L"<DIV>a<![cdata[x]]>b</DIV>", L"<DIV>a<!--[cdata[x]]-->b</DIV>", L"[cdata[x]]"},
+      {L"<DIV>a<!x y>b</DIV>", L"<DIV>a<!--x y-->b</DIV>", L"x y"},
+      {L"<DIV>a<!ELEMENT br EMPTY>b</DIV>", L"<DIV>a<!--ELEMENT br EMPTY-->b</DIV>", L"ELEMENT br EMPTY"},
+      {L"<DIV>a<!>b<!->c</DIV>", L"<DIV>a<!---->b<!--- -->c</DIV>", L""},
+      {L"<DIV>a<!x--y>b</DIV>", L"<DIV>a<!--x- -y-->b</DIV>", L"x--y"},
+      {L"<DIV>a<!x&amp;<b>y>c</DIV>", L"<DIV>a<!--x&amp;<b-->y&gt;c</DIV>", L"x&amp;<b"},  // no references
+      {L"<DIV>a</ b>c</DIV>", L"<DIV>a<!-- b-->c</DIV>", L" b"},
+      {L"<DIV>a</\r\nb>c</DIV>", L"<DIV>a<!--\nb-->c</DIV>", L"\nb"},
+      {L"<DIV>a</1 x>c</DIV>", L"<DIV>a<!--1 x-->c</DIV>", L"1 x"},
+      {L"<DIV>a</>c</DIV>", L"<DIV>ac</DIV>", std::nullopt},
+      {L"<DIV>a<</>b>c</DIV>", L"<DIV>a&lt;b&gt;c</DIV>", std::nullopt},  // the '<' begins no tag
+      {L"<DIV>a<? x>b<?>c</DIV>", L"<DIV>a<!--? x-->b<!--?-->c</DIV>", L"? x"},
+      {L"<DIV>a<?\x30FBx>b</DIV>", L"<DIV>a<!--?\x30FBx-->b</DIV>", L"?\x30FBx"},
+      {L"<DIV>a<!-->b<!--->c</DIV>", L"<DIV>a<!---->b<!---->c</DIV>", L""},
+      {L"<DIV>a<!--x--!>b&check;-->c</DIV>", L"<DIV>a<!--x-->b\x2713--&gt;c</DIV>", L"x"},
+      // Where the page ends.
+      {L"<DIV>a<!x", L"<DIV>a<!--x--></DIV>", L"x"},
+      {L"<DIV>a<![CDATA[x", L"<DIV>a<!--[CDATA[x--></DIV>", L"[CDATA[x"},
+      {L"<DIV>a</", L"<DIV>a&lt;/</DIV>", std::nullopt},
+      // Instructions libxml2 reads are left to it: browsers hide them too.
+      {L"<DIV>a<?x y>b<?\xE9>c</DIV>", L"<DIV>a<?x y>b<?\xE9 >c</DIV>", std::nullopt},
+      // Inside SVG a CDATA section is text, which libxml2 cannot give, and
+      // only a browser's tree tells where SVG ends: after it, one is left as
+      // it was rather than hidden.
+      {L"<DIV>a<![CDATA[x]]>b</DIV><svg><text><![CDATA[y]]></text></svg><![CDATA[z]]>",
+       L"<DIV>a<!--[CDATA[x]]-->b</DIV><SVG><TEXT>&lt;![CDATA[y]]&gt;</TEXT></SVG>&lt;![CDATA[z]]&gt;", L"[CDATA[x]]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(standin::EncodeUtf8(c.page));
+    std::wstring markup = bodyOpen + c.body + bodyClose;
+    Doc doc(c.page);
+    EXPECT_EQ(doc->getMarkup(), markup);
+    const Comment* comment = FirstComment(doc.document);
+    EXPECT_EQ(comment == nullptr ? std::nullopt : std::optional(comment->getData()), c.comment);
+    EXPECT_EQ(PageMarkup(markup), markup);
+  }
+}
+
 // Browsers imply no paragraph around loose text, make an empty one of a
 // "</p>" that ends none, and read a line end, CR LF or CR, as a line feed.
 TEST(DomParser, LooseTextParagraphEndsAndLineEndsAreReadAsBrowsersReadThem) {
@@ -349,7 +409,8 @@ TEST(DomParser, ADocumentTypeGoesFirstWhereverThePageHasIt) {
 TEST(DomParser, ALargePageReadsAsItsPartsDo) {
   std::wstring block =
       L"<P title=\"&amp;a=1&#38;b=2&copy=3&#x26;&notit;&lt;\" lang=x&amp;y>日本語 &amp; &#0000000000065;&#x3042;\r\n"
-      L"&lt;&#60;&#13;x</P>\r<TEXTAREA>a<b>&amp;c&copy</TEXTAREA><!-- <b>&amp; -->\r\n<SCRIPT>if (a<b && c) "
+      L"&lt;&#60;&#13;x</P>\r<TEXTAREA>a<b>&amp;c&copy</TEXTAREA><!-- <b>&amp; -->\r\n<!x <b>&amp;></ y><? "
+      L"z><SCRIPT>if (a<b && c) "
       L"d(\"</p>\");</SCRIPT><DIV class=\"";
   // Stretches longer than a piece without a tag, then without a reference.
   for (int i = 0; i < 600; ++i) block += L"&#38;&amp;";
