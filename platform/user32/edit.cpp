@@ -145,8 +145,10 @@ class Edit : public ControlClass {
       bool selected = focused && i >= start && i < end;
       int taken = canvas.Put(area.row, column, character, selected ? Enabled(edit, reverse) : field,
                              area.column + width - column);
-      if (taken < CellWidth(character)) break;  // a wide character cut at the edge: nothing after it shows
+      // The caret on a wide character cut at the edge (a box of one column
+      // cannot show it whole) stays where it is; nothing after it shows.
       if (i == edit->caret) caretColumn = column;
+      if (taken < CellWidth(character)) break;
       column += taken;
       i = next;
     }

@@ -201,7 +201,6 @@ void SetShownSize(HWND control, int rows, int columns) {
   rows = std::max(0, rows);
   columns = std::max(0, columns);
   if (control->shownRows == rows && control->shownColumns == columns) return;
-  bool hadCell = control->shownRows > 0 && control->shownColumns > 0;
   control->shownRows = rows;
   control->shownColumns = columns;
   ClassOf(control).OnShown(control);
@@ -211,11 +210,12 @@ void SetShownSize(HWND control, int rows, int columns) {
   HWND next = nullptr;
   if (dialog->focus == control && !CanFocus(control)) {
     next = NextTabStop(dialog, control, true);
-  } else if (dialog->focus == nullptr && !hadCell && NextTabStop(dialog, control, true) == control) {
+  } else if (dialog->focus == nullptr && dialog->focusUnshown && NextTabStop(dialog, control, true) == control) {
     next = control;  // the only one that can take the focus: none could before it was shown
   } else {
     return;
   }
+  dialog->focusUnshown = next == nullptr;
   dialog->focus = next;
   Changed(dialog, Change::focus);
   if (next != nullptr) ClassOf(next).OnTabbedInto(next);
@@ -243,6 +243,7 @@ void SetFocusTo(HWND window) {
   HWND dialog = DialogOf(window);
   if (dialog == nullptr || (window != nullptr && !Takes(window)) || dialog->focus == window) return;
   dialog->focus = window;
+  dialog->focusUnshown = false;
   Changed(dialog, Change::focus);
 }
 

@@ -111,7 +111,8 @@ struct HWND__ {
   bool ended = false;
   int result = 0;
   HWND__* focus = nullptr;
-  int lockout = 0;  // data exchange running: control notifications are dropped
+  bool focusUnshown = false;  // the focus went for want of a control shown, not given up
+  int lockout = 0;            // data exchange running: control notifications are dropped
   WORD pointSize = 0;
   CString fontName;
   standin::Observer observer;

@@ -350,6 +350,9 @@ TEST_F(LayoutTest, TheFocusComesBackAfterATerminalTooSmallForAnyControl) {
     Paint(dialog, 20, 60);  // Help has no cell here
     Paint(dialog, 24, 80);  // and has one again
     EXPECT_EQ(dialog->focus, nullptr);
+    Paint(dialog, 1, 1);  // nor does a terminal too small for any control bring it back
+    Paint(dialog, 24, 80);
+    EXPECT_EQ(dialog->focus, nullptr);
   });
 }
 

@@ -135,8 +135,19 @@ TEST_F(EditTest, AWideCharacterCutAtTheEdgeEndsTheView) {
     Keys(dialog, {Key::end});
     views.push_back(Shown(edit));
   });
+  // A box of one column cannot show a wide character whole: the caret on it
+  // still shows where it is.
+  int oneColumnCaret = -2;
+  Edit(L"\u3042\u3042", [&](HWND, HWND edit) {
+    standin::SetShownSize(edit, 1, 1);
+    standin::ClickControl(edit);
+    standin::Canvas canvas(1, 1);
+    standin::ClassOf(edit).Paint(edit, canvas, {0, 0, 1, 1}, true);
+    oneColumnCaret = canvas.HasCursor() ? canvas.CursorColumn() : -1;
+  });
   std::setlocale(LC_CTYPE, "C");
   EXPECT_EQ(views, (std::vector<std::string>{"aああああ  caret 0", "あああああ caret 8", "ああああZ  caret 9"}));
+  EXPECT_EQ(oneColumnCaret, 0);
 }
 
 // Decomposed text (macOS file names, many pastes): a letter and its
