@@ -15,7 +15,8 @@ function(searchreg_add_resources target rc)
             ${PROJECT_SOURCE_DIR}/platform/include/afxres.h
     COMMENT "Compiling resources ${rc}"
     VERBATIM)
-  file(WRITE ${asm} ".section .rsrc,\"a\"\n.incbin \"${res}\"\n.section .note.GNU-stack,\"\",@progbits\n")
+  # Written only when it changes, so that configuring again relinks nothing.
+  file(CONFIGURE OUTPUT ${asm} CONTENT ".section .rsrc,\"a\"\n.incbin \"${res}\"\n.section .note.GNU-stack,\"\",@progbits\n" @ONLY)
   # The target may live in another folder, where this command is not seen.
   add_custom_target(${target}_${name}_res DEPENDS ${res})
   add_dependencies(${target} ${target}_${name}_res)
