@@ -1,6 +1,8 @@
 #include "CatalogueCheck.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <iterator>
 #include <map>
 
@@ -27,10 +29,28 @@ std::string NamedButForCase(const fs::path& folder, const std::string& name) {
   return "";
 }
 
+// Why a path that is there could not be looked at or listed, empty when it
+// is simply absent: the loader finds nothing there either way.
+std::string Unreadable(const std::error_code& error) {
+  if (!error || error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return "";
+  return error.message();
+}
+
+// Why the entries of a folder cannot be read, if they cannot: the loader lists them.
+std::error_code ListingError(const fs::path& folder) {
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  return error;
+}
+
 // A page the plug-in opens by its name, which must be in lower case.
 void CheckPage(const fs::path& folder, const std::string& name, const std::string& without, Report& report) {
   std::error_code error;
   if (fs::is_regular_file(folder / name, error)) return;
+  if (std::string cause = Unreadable(error); !cause.empty()) {
+    report.Add({(folder / name).string()}, Severity::error, "cannot be read: " + cause + ": " + without);
+    return;
+  }
   std::string other = NamedButForCase(folder, name);
   report.Add({(folder / name).string()}, Severity::error,
              "no " + name + ": " + without +
@@ -110,7 +130,10 @@ int CheckCatalogue(const fs::path& templateFolder, std::FILE* out) {
   fs::path data = templateFolder / "data";
   std::vector<std::string> files;
   std::error_code error;
-  if (!fs::is_directory(data, error)) {
+  bool isFolder = fs::is_directory(data, error);
+  if (std::string cause = Unreadable(isFolder ? ListingError(data) : error); !cause.empty()) {
+    report.Add({data.string()}, Severity::error, "cannot be read: " + cause + ": no site is loaded");
+  } else if (!isFolder) {
     std::string other = NamedButForCase(templateFolder, "data");
     report.Add({data.string()}, Severity::error,
                "no data folder, so no site is loaded" +

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include <unistd.h>
+
 #include "RunProgram.h"
 
 namespace {
@@ -194,6 +196,42 @@ TEST_F(CatalogueCheck, NamesWhatTheFolderLacks) {
   fs::create_directory(folder / "data/b.xml");
   EXPECT_NE(Check(folder).out.find(folder.string() + "/data/b.xml: error: not a regular file: passed over\n"),
             std::string::npos);
+}
+
+// A folder the user may not read is there, not missing: the check says so.
+// Root reads any folder, so as root the folder goes to another owner and
+// the check runs where only root is mapped, which overrides nothing else's.
+TEST_F(CatalogueCheck, AFolderThatCannotBeReadIsSaidSo) {
+  if (geteuid() == 0 && RunProgram({"/usr/bin/unshare", "--user", "--map-root-user", "/bin/true"}).status != 0)
+    GTEST_SKIP() << "this machine gives the test no user namespace";
+  struct Case {
+    std::string shut;  // the folder made unreadable, below the template folder
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"",
+       {"/index.htm: error: cannot be read: Permission denied: the start page is not there to open after publishing",
+        "/navi.htm: error: cannot be read: Permission denied: the summary of the values entered is not written",
+        "/data: error: cannot be read: Permission denied: no site is loaded"}},
+      {"data", {"/data: error: cannot be read: Permission denied: no site is loaded"}},
+  };
+  for (const Case& c : cases) {
+    fs::path folder = Folder({{"data/a.xml", Site("")}});
+    fs::path shut = c.shut.empty() ? folder : folder / c.shut;
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(shut.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(shut, fs::perms::none);
+    std::vector<std::string> args = {HOST_PROGRAM, "--check", "--template", folder.string()};
+    if (geteuid() == 0) args.insert(args.begin(), {"/usr/bin/unshare", "--user", "--map-root-user"});
+    ProgramResult run = RunProgram(args);
+    fs::permissions(shut, fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1);
+    for (const std::string& finding : c.findings)
+      EXPECT_NE(run.out.find(folder.string() + finding + "\n"), std::string::npos)
+          << "expected: " << finding << "\nprinted:\n"
+          << run.out;
+  }
 }
 
 TEST_F(CatalogueCheck, SuggestsTheCodePageThatReadsTheFile) {
