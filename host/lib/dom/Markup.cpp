@@ -214,10 +214,12 @@ void Escape(std::basic_string_view<Char> text, bool attribute, bool xml, Out& ou
 }
 
 // Comment text cannot hold "--" nor end with "-"; XML processing-instruction
-// data cannot hold "?>": a space keeps the two characters apart.
-std::wstring Separated(std::wstring text, const std::wstring& pair, bool trailingDash) {
+// data cannot hold "?>": a space keeps the two characters apart. Nor can
+// comment text start with ">" or "->", which would end it at once.
+std::wstring Separated(std::wstring text, const std::wstring& pair, bool comment) {
   for (size_t at = 0; (at = text.find(pair, at)) != std::wstring::npos; at += 2) text.insert(at + 1, L" ");
-  if (trailingDash && !text.empty() && text.back() == L'-') text += L' ';
+  if (comment && !text.empty() && text.back() == L'-') text += L' ';
+  if (comment && (text.starts_with(L">") || text.starts_with(L"->"))) text.insert(0, L" ");
   return text;
 }
 

@@ -31,6 +31,27 @@ TEST(DomMarkup, HostileTextSurvivesMarkupAndParseExactly) {
   EXPECT_EQ(text->getTextData(), hostile);
 }
 
+// Comment text that would end its comment early, or hold its end, is
+// written with a space that keeps it one comment when read again.
+TEST(DomMarkup, ACommentIsWrittenSoThatItReadsBackAsOne) {
+  const std::wstring texts[][2] = {
+      {L"->x", L"<!-- ->x-->"}, {L">x", L"<!-- >x-->"}, {L"a--b", L"<!--a- -b-->"}, {L"a-", L"<!--a- -->"}};
+  for (const auto& [data, markup] : texts) {
+    Doc built(L"<HTML><BODY></BODY></HTML>");
+    built->getBODYElement(nullptr, true)->appendChild(built->createComment(data));
+    built->getBODYElement(nullptr, true)->appendChild(built->createTextNode(L"after"));
+    built->prepareOutput();
+    std::wstring written = built->getMarkup();
+    EXPECT_NE(written.find(markup + L"after"), std::wstring::npos) << standin::EncodeUtf8(written);
+
+    Doc parsed(written);
+    Node* comment = parsed->getBODYElement(nullptr, true)->getFirstChild();
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->getNodeType(), Node::COMMENT_NODE) << standin::EncodeUtf8(written);
+    EXPECT_EQ(comment->getNextSibling(), parsed->getBODYElement(nullptr, true)->getLastChild());
+  }
+}
+
 TEST(DomMarkup, TextAndAttributeValuesAreEscapedToTheseExactCharacters) {
   struct Case {
     const wchar_t* kind;
