@@ -68,6 +68,79 @@ Content ContentOf(std::basic_string_view<Char> tagName) {
   return Content::markup;
 }
 
+// Whether the text holds the ASCII text at at.
+template <class Char>
+bool HoldsAt(std::basic_string_view<Char> text, size_t at, std::string_view ascii) {
+  return at <= text.size() && text.size() - at >= ascii.size() &&
+         std::equal(ascii.begin(), ascii.end(), text.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Whether "<", or "</" for an end tag, then the name in any letter case and
+// a space, '/', '>' or the text's end start the text at at.
+template <class Char, class NameChar>
+bool TagAt(std::basic_string_view<Char> text, size_t at, std::basic_string_view<NameChar> name, bool end) {
+  size_t from = at + (end ? 2 : 1);
+  size_t after = from + name.size();
+  if (after > text.size() || !HoldsAt(text, at, end ? "</" : "<") || !EqualNoCase(text.substr(from, name.size()), name))
+    return false;
+  return after == text.size() || IsSpace(text[after]) || text[after] == '/' || text[after] == '>';
+}
+
+// How much of the text a comment it starts with ("<!--") takes: "<!-->"
+// and "<!--->" are empty ones, any other ends at "-->" or "--!>".
+template <class Char>
+size_t CommentLength(std::basic_string_view<Char> text) {
+  for (std::string_view empty : {"<!-->", "<!--->"})
+    if (HoldsAt(text, 0, empty)) return empty.size();
+  for (size_t at = 4; at < text.size(); ++at) {
+    if (HoldsAt(text, at, "-->")) return at + 3;
+    if (HoldsAt(text, at, "--!>")) return at + 4;
+  }
+  return text.size();
+}
+
+// Where a script's text ends: at its end tag, but for one inside "<!--"
+// after a "<script" tag, which browsers read as text until "</script" or
+// "-->" follows; once "-->" is read, tags count again.
+template <class Char>
+size_t ScriptEnd(std::basic_string_view<Char> text) {
+  constexpr std::string_view script = "script";
+  enum class State { data, escaped, doubleEscaped } state = State::data;
+  size_t dashes = 0;  // the '-' just before
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '-') {
+      ++dashes;
+      continue;
+    }
+    bool afterDashes = dashes >= 2;
+    dashes = 0;
+    if (text[at] == '>' && afterDashes) state = State::data;
+    if (text[at] != '<') continue;
+    if (state != State::doubleEscaped && TagAt(text, at, script, true)) return at;
+    if (state == State::data && HoldsAt(text, at, "<!--")) {
+      state = State::escaped;
+    } else if (state == State::escaped && TagAt(text, at, script, false)) {
+      state = State::doubleEscaped;
+    } else if (state == State::doubleEscaped && TagAt(text, at, script, true)) {
+      state = State::escaped;
+    }
+  }
+  return text.size();
+}
+
+// Where the text of the element named, which the text starts with, ends:
+// at its end tag or the text's end; 0 for an element of markup.
+template <class Char, class NameChar>
+size_t TextEnd(std::basic_string_view<Char> text, std::basic_string_view<NameChar> name) {
+  Content content = ContentOf(name);
+  if (content == Content::markup) return 0;
+  if (content == Content::plainText) return text.size();
+  if (EqualNoCase(name, std::string_view("script"))) return ScriptEnd(text);
+  for (size_t at = 0; at + 1 < text.size(); ++at)
+    if (TagAt(text, at, name, true)) return at;
+  return text.size();
+}
+
 void Put(std::string& out, std::string_view text) { out.append(text); }
 void Put(std::string& out, std::wstring_view text) { standin::AppendUtf8(out, text); }
 
@@ -112,6 +185,17 @@ bool StartsParserName(std::string_view text) {
 // What a byte order mark at the start of the text takes of it.
 size_t MarkLength(std::string_view text) { return text.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
 size_t MarkLength(std::wstring_view text) { return text.starts_with(L'\xFEFF') ? 1 : 0; }
+
+// What stands for a '<' of SCRIPT or STYLE text that libxml2 would read as
+// markup: a private character, which pages hardly hold (one that does is
+// given twice).
+constexpr std::string_view rawLessThan = "\xF4\x8F\xBF\xBD";  // U+10FFFD
+constexpr std::string_view twoRawLessThan = "\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD";
+
+size_t RawLessThanLength(std::string_view text, size_t at) {
+  return HoldsAt(text, at, rawLessThan) ? rawLessThan.size() : 0;
+}
+size_t RawLessThanLength(std::wstring_view text, size_t at) { return text[at] == L'\U0010FFFD' ? 1 : 0; }
 
 }  // namespace
 
@@ -160,6 +244,7 @@ class ReaderOf final : public HtmlSource::Reader {
     tag,      // a start tag's attributes
     value,    // an attribute's value, up to regionEnd_
     escaped,  // text to escape up to regionEnd_
+    raw,      // SCRIPT or STYLE text, up to regionEnd_
     bogus,    // a comment's text, up to its end at regionEnd_
     done,
   };
@@ -172,6 +257,7 @@ class ReaderOf final : public HtmlSource::Reader {
         case State::tag: ReadAttribute(); break;
         case State::value: ReadValue(); break;
         case State::escaped: ReadEscaped(); break;
+        case State::raw: ReadRaw(); break;
         case State::bogus: ReadBogusEnd(); break;
         case State::done: return;
       }
@@ -207,17 +293,7 @@ class ReaderOf final : public HtmlSource::Reader {
     return std::max(from, to);
   }
 
-  // Where the ASCII text is found at or after from; npos when nowhere.
-  size_t FindText(std::string_view text, size_t from) const {
-    std::array<Char, 4> wanted{};
-    std::copy(text.begin(), text.end(), wanted.begin());
-    return in_.find(View(wanted.data(), text.size()), from);
-  }
-
-  bool StartsWith(size_t at, std::string_view text) const {
-    return in_.size() - at >= text.size() &&
-           std::equal(text.begin(), text.end(), in_.begin() + static_cast<std::ptrdiff_t>(at));
-  }
+  bool StartsWith(size_t at, std::string_view text) const { return HoldsAt(in_, at, text); }
 
   bool StartsWithNoCase(size_t at, std::string_view text) const {
     return in_.size() - at >= text.size() && EqualNoCase(in_.substr(at, text.size()), text);
@@ -253,22 +329,11 @@ class ReaderOf final : public HtmlSource::Reader {
   }
 
   // libxml2 reads "<!-->" and "<!--->" as the start of a comment that runs
-  // on, browsers as an empty one; both end any other at "-->" or "--!>".
+  // on, browsers as an empty one.
   void Comment() {
-    for (std::string_view empty : {"<!-->", "<!--->"}) {
-      if (StartsWith(at_, empty)) {
-        Change(at_, at_ + empty.size(), "<!---->");
-        at_ += empty.size();
-        return;
-      }
-    }
-    for (size_t at = FindText("--", at_ + 4); at != View::npos; at = FindText("--", at + 1)) {
-      if (StartsWith(at + 2, ">") || StartsWith(at + 2, "!>")) {
-        at_ = at + (in_[at + 2] == '>' ? 3 : 4);
-        return;
-      }
-    }
-    at_ = in_.size();
+    size_t length = CommentLength(in_.substr(at_));
+    if (StartsWith(at_, "<!-->") || StartsWith(at_, "<!--->")) Change(at_, at_ + length, "<!---->");
+    at_ += length;
   }
 
   // libxml2 reads "</" before anything but a letter as text, dropping the
@@ -389,12 +454,12 @@ class ReaderOf final : public HtmlSource::Reader {
   }
 
   void ReadContent(size_t at) {
-    switch (content_) {
-      case Content::markup: ReadOnAt(at); break;
-      case Content::rawText: ReadOnAt(EndTagAfter(at)); break;
-      case Content::plainText: Region(State::escaped, at, in_.size()); break;
-      case Content::escapedText:
-      case Content::replaceable: Region(State::escaped, at, EndTagAfter(at)); break;
+    size_t end = at + TextEnd(in_.substr(at), tagName_);
+    if (content_ == Content::markup) {
+      ReadOnAt(at);
+    } else {
+      Region(content_ == Content::rawText ? State::raw : State::escaped, at, end);
+      rawFrom_ = at;
     }
   }
 
@@ -406,6 +471,23 @@ class ReaderOf final : public HtmlSource::Reader {
       return;
     }
     at_ = Reference(at, true);
+  }
+
+  // libxml2 ends SCRIPT and STYLE at "</" and their name, whatever follows,
+  // and reads "</" that starts them as an end tag: such a '<' is given as
+  // rawLessThan, and rawLessThan itself twice, until the text is restored.
+  void ReadRaw() {
+    for (size_t at = at_; at < regionEnd_; ++at) {
+      bool misread =
+          HoldsAt(in_, at, "</") && (at == rawFrom_ || EqualNoCase(in_.substr(at + 2, tagName_.size()), tagName_));
+      size_t escape = RawLessThanLength(in_, at);
+      if (misread || escape != 0) {
+        Change(at, at + (misread ? 1 : escape), misread ? rawLessThan : twoRawLessThan);
+        at_ = at + (misread ? 1 : escape);
+        return;
+      }
+    }
+    ReadOnAt(regionEnd_);
   }
 
   // The text up to regionEnd_ read as text: '<' escaped, and '&' too unless
@@ -420,18 +502,6 @@ class ReaderOf final : public HtmlSource::Reader {
       Change(at, at + 1, in_[at] == '<' ? "&lt;" : "&amp;");
       at_ = at + 1;
     }
-  }
-
-  // Where the end tag of the element whose start tag was read last starts,
-  // at or after from: "</", the name in any letter case, then a space, '/'
-  // or '>'.
-  size_t EndTagAfter(size_t from) const {
-    for (size_t at = FindText("</", from); at != View::npos; at = FindText("</", at + 2)) {
-      size_t after = at + 2 + tagName_.size();
-      if (after > in_.size() || !EqualNoCase(in_.substr(at + 2, tagName_.size()), tagName_)) continue;
-      if (after == in_.size() || IsSpace(in_[after]) || in_[after] == '/' || in_[after] == '>') return at;
-    }
-    return in_.size();
   }
 
   // The reference at the '&' at, decoded; returns where reading goes on.
@@ -467,7 +537,8 @@ class ReaderOf final : public HtmlSource::Reader {
   size_t at_;      // where reading goes on
   size_t copied_;  // how much of the text the parser was given
   size_t regionEnd_ = 0;
-  size_t resume_ = 0;  // where a tag's attributes go on after a value
+  size_t resume_ = 0;   // where a tag's attributes go on after a value
+  size_t rawFrom_ = 0;  // where the text of the element read last starts
   View tagName_;
   Content content_ = Content::markup;
   bool foreignBegun_ = false;  // an SVG or MathML start tag was read
@@ -482,6 +553,30 @@ class ReaderOf final : public HtmlSource::Reader {
 constexpr size_t pieceSize = 1 << 16;
 
 }  // namespace
+
+size_t CommentEnd(std::string_view text) { return CommentLength(text); }
+
+size_t TextElementEnd(std::string_view text, std::string_view name) { return TextEnd(text, name); }
+
+size_t TextElementEnd(std::wstring_view text, std::string_view name) { return TextEnd(text, name); }
+
+bool RestoreRawText(std::string_view given, std::string& text) {
+  if (given.find(rawLessThan) == std::string_view::npos) return false;
+  text.clear();
+  for (size_t at = 0; at < given.size();) {
+    size_t found = given.find(rawLessThan, at);
+    text.append(given.substr(at, found - at));
+    if (found == std::string_view::npos) break;
+    at = found + rawLessThan.size();
+    if (HoldsAt(given, at, rawLessThan)) {
+      text.append(rawLessThan);
+      at += rawLessThan.size();
+    } else {
+      text += '<';
+    }
+  }
+  return true;
+}
 
 HtmlSource::HtmlSource(std::string_view utf8) : reader_(std::make_unique<ReaderOf<char>>(utf8)) {}
 

@@ -19,9 +19,26 @@ namespace dom {
 // ("<!x>", "</ x>", "<? x>", "<!-->", a CDATA section before any SVG or
 // MathML element) is given as that comment, "</>" not at all. SCRIPT and
 // STYLE, which libxml2 reads as text too, other comments, instructions and
-// tags are left as they are, but for their attribute values. A byte order
+// tags are left as they are, but for their attribute values and the '<' of
+// SCRIPT and STYLE text that libxml2 would read as a tag, which is given as
+// RestoreRawText reads it back. SCRIPT, STYLE and the elements read as text
+// end where TextElementEnd says. A byte order
 // mark that starts the text is left out, as libxml2 leaves out one when it
 // is told the text is UTF-8. The text is never copied whole.
+// Where browsers end the comment the text starts with ("<!--"): past its
+// end, or at the text's end.
+size_t CommentEnd(std::string_view text);
+
+// Where browsers end the text of an element they read as text (SCRIPT,
+// STYLE, XMP, TITLE, ...) named name, with which the text starts: at the
+// '<' of its end tag, else at the text's end; 0 for any other element.
+size_t TextElementEnd(std::string_view text, std::string_view name);
+size_t TextElementEnd(std::wstring_view text, std::string_view name);
+
+// Puts in text, in UTF-8, the SCRIPT or STYLE text that libxml2 read from
+// a source as given, as the page holds it; false when it is given so.
+bool RestoreRawText(std::string_view given, std::string& text);
+
 class HtmlSource {
  public:
   explicit HtmlSource(std::string_view utf8);

@@ -15,6 +15,7 @@
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
+#include "HtmlSource.h"
 #include "Walk.h"
 
 namespace {
@@ -317,23 +318,17 @@ class Writer {
   // Script and style content is raw text in HTML: escaping it would change
   // the script. HTML reads tags there as text, so the element is written as
   // the text it holds (recovery can put elements in it, whose end tags would
-  // end it early). It ends only at its own end tag, which raw text cannot hold;
-  // and libxml2's HTML parser reads raw text that starts with "</" as an end
-  // tag, whatever its name.
+  // end it early), when browsers read it back whole: it must not hold its
+  // end tag, nor, in a script, leave the one written after it read as text.
   void WriteRawText(const Element& element) {
     std::wstring data = TextOf(element);
-    if (data.starts_with(L"</") || HoldsEndTag(data, standin::DecodeUtf8(WrittenTag(element.tagNameUtf8())))) {
+    std::string_view tag = WrittenTag(element.tagNameUtf8());
+    if (dom::TextElementEnd(data + L"</" + standin::DecodeUtf8(tag) + L">", tag) != data.size()) {
       Escape(std::wstring_view(data), false, false, out_);
       return;
     }
     std::replace(data.begin(), data.end(), L'\0', L'\xFFFD');
     Put(out_, data);
-  }
-
-  static bool HoldsEndTag(const std::wstring& data, const std::wstring& element) {
-    for (size_t at = data.find(L"</"); at != std::wstring::npos; at = data.find(L"</", at + 1))
-      if (standin::EqualNoCase(std::wstring_view(data).substr(at + 2, element.size()), element)) return true;
-    return false;
   }
 
   void WriteDocumentType(const DocumentType& type) {

@@ -2,10 +2,13 @@
 #include <CodeConv.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include <standin/text.h>
 
+#include "CharacterReferences.h"
+#include "HtmlSource.h"
 #include "Windows1252.h"
 
 namespace {
@@ -26,68 +29,176 @@ bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix)
   return true;
 }
 
-bool IsCharsetNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("-_.:+", c);
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
-// The name after "charset" and "=" in a META tag, as either form writes it.
-std::string CharsetIn(std::string_view tag) {
-  for (size_t at = 0; at < tag.size(); ++at) {
-    if (!StartsWithNoCase(tag, at, "charset")) continue;
-    size_t i = at + 7;
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
-    if (i == tag.size() || tag[i] != '=') continue;
-    ++i;
-    while (i < tag.size() && (IsSpace(tag[i]) || tag[i] == '"' || tag[i] == '\'')) ++i;
-    size_t start = i;
-    while (i < tag.size() && IsCharsetNameChar(tag[i])) ++i;
-    if (i > start) return std::string(tag.substr(start, i - start));
-  }
-  return std::string();
-}
-
-bool IsTagNamed(std::string_view text, size_t at, std::string_view lowerName) {
-  if (!StartsWithNoCase(text, at + 1, lowerName)) return false;
-  size_t after = at + 1 + lowerName.size();
-  return after == text.size() || IsSpace(text[after]) || text[after] == '>' || text[after] == '/';
-}
-
-// The charset the first META before BODY declares, read from the bytes as
-// ASCII, as a browser's first look does; empty when none.
-std::string DeclaredCharset(std::string_view page) {
-  for (size_t at = page.find('<'); at != std::string_view::npos; at = page.find('<', at + 1)) {
-    if (page.compare(at, 4, "<!--") == 0) {
-      at = page.find("-->", at + 4);
-      if (at == std::string_view::npos) break;
-      continue;
-    }
-    if (IsTagNamed(page, at, "body")) break;
-    if (!IsTagNamed(page, at, "meta")) continue;
-    std::string_view tag = page.substr(at, page.find('>', at) - at);
-    std::string charset = CharsetIn(tag);
-    if (!charset.empty()) return charset;
-  }
-  return std::string();
-}
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string LowerName(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(), Lower);
   return name;
 }
 
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // The encoding the Encoding Standard names by a label, as browsers look it
 // up; empty for a label it does not list (utf-7, EBCDIC, UCS-4), which is
 // not to be read: a page read in a charset browsers do not know could hold
 // markup where they show text.
-std::string_view EncodingOf(const std::string& label) {
-  std::string lower = LowerName(label);
+std::string_view EncodingOf(std::string_view label) {
+  std::string lower = LowerName(std::string(Trimmed(label)));
   const auto* end = std::end(encodingLabels);
   const auto* found =
       std::lower_bound(std::begin(encodingLabels), end, lower,
                        [](const EncodingLabel& entry, const std::string& l) { return entry.label < l; });
   return found != end && found->label == lower ? found->encoding : std::string_view();
+}
+
+// The label a META's content gives after "charset=": quoted, or up to a
+// blank or ';'.
+std::string_view LabelInContent(std::string_view content) {
+  for (size_t at = 0; at < content.size(); ++at) {
+    if (!StartsWithNoCase(content, at, "charset")) continue;
+    size_t i = at + 7;
+    while (i < content.size() && IsSpace(content[i])) ++i;
+    if (i == content.size() || content[i] != '=') continue;
+    ++i;
+    while (i < content.size() && IsSpace(content[i])) ++i;
+    if (i == content.size()) return {};
+    if (content[i] == '"' || content[i] == '\'') {
+      size_t close = content.find(content[i], i + 1);
+      return close == std::string_view::npos ? std::string_view() : content.substr(i + 1, close - i - 1);
+    }
+    size_t start = i;
+    while (i < content.size() && !IsSpace(content[i]) && content[i] != ';') ++i;
+    return content.substr(start, i - start);
+  }
+  return {};
+}
+
+struct Attribute {
+  std::string name, value;
+};
+
+// The encoding a META declares, as Chromium reads its attributes: by the
+// last charset, else by a content given with http-equiv="content-type";
+// empty for none browsers know.
+std::string_view EncodingOfMeta(const std::vector<Attribute>& attributes) {
+  enum class From { none, charset, content } from = From::none;
+  bool contentType = false;
+  std::string label;
+  for (const Attribute& attribute : attributes) {
+    if (attribute.name == "http-equiv") {
+      contentType = contentType || LowerName(attribute.value) == "content-type";
+    } else if (attribute.name == "charset") {
+      label = attribute.value;
+      from = From::charset;
+    } else if (attribute.name == "content" && from != From::charset) {
+      label = LabelInContent(attribute.value);
+      from = From::content;
+    }
+  }
+  return from == From::charset || (from == From::content && contentType) ? EncodingOf(label) : std::string_view();
+}
+
+// An attribute's value with its character references read.
+std::string ValueOf(std::string_view written) {
+  std::string value, characters;
+  for (size_t at = 0; at < written.size();) {
+    size_t amp = std::min(written.find('&', at), written.size());
+    value.append(written.substr(at, amp - at));
+    if (amp == written.size()) break;
+    size_t length = dom::ReadReference(written.substr(amp), true, characters);
+    value.append(length == 0 ? "&" : characters);
+    at = amp + std::max<size_t>(length, 1);
+  }
+  return value;
+}
+
+struct Tag {
+  std::string name;
+  std::vector<Attribute> attributes;
+};
+
+// Reads the tag whose name starts at at, as the tokenizer does; returns
+// where it ends past its '>', npos when the page ends first.
+size_t ReadTag(std::string_view page, size_t at, Tag& tag) {
+  auto ends = [&](size_t i, bool inValue) {
+    return i == page.size() || IsSpace(page[i]) || page[i] == '>' || (!inValue && page[i] == '/');
+  };
+  size_t i = at;
+  while (!ends(i, false)) ++i;
+  tag.name = LowerName(std::string(page.substr(at, i - at)));
+  tag.attributes.clear();
+  for (;;) {
+    while (i < page.size() && (IsSpace(page[i]) || page[i] == '/')) ++i;
+    if (i == page.size()) return std::string_view::npos;
+    if (page[i] == '>') return i + 1;
+    size_t start = i++;  // a name starts with any character, even '='
+    while (!ends(i, false) && page[i] != '=') ++i;
+    Attribute attribute{LowerName(std::string(page.substr(start, i - start))), {}};
+    while (i < page.size() && IsSpace(page[i])) ++i;
+    if (i < page.size() && page[i] == '=') {
+      ++i;
+      while (i < page.size() && IsSpace(page[i])) ++i;
+      if (i < page.size() && (page[i] == '"' || page[i] == '\'')) {
+        size_t close = page.find(page[i], i + 1);
+        if (close == std::string_view::npos) return std::string_view::npos;
+        attribute.value = ValueOf(page.substr(i + 1, close - i - 1));
+        i = close + 1;
+      } else {
+        start = i;
+        while (!ends(i, true)) ++i;
+        attribute.value = ValueOf(page.substr(start, i - start));
+      }
+    }
+    tag.attributes.push_back(std::move(attribute));
+  }
+}
+
+// Whether a tag leaves the page's head for a browser's first look.
+bool LeavesHead(const Tag& tag, bool end) {
+  static constexpr std::string_view inHead[] = {"script", "noscript", "style", "link",
+                                                "meta",   "object",   "title", "base"};
+  if (!end && (tag.name == "html" || tag.name == "head")) return false;
+  return std::find(std::begin(inHead), std::end(inHead), tag.name) == std::end(inHead);
+}
+
+// The encoding declared by the page's first META that declares one
+// browsers know, read from its bytes as ASCII as Chromium's first look
+// reads them: markup as its tokenizer reads it, the text of SCRIPT, STYLE,
+// TITLE and the like passed over; the look ends past the page's first
+// kilobyte once a tag that does not belong in the head is read. Empty
+// when there is none.
+std::string_view DeclaredEncoding(std::string_view page) {
+  constexpr size_t lookedAtAfterHead = 1024;
+  bool inHead = true;
+  Tag tag;
+  for (size_t at = page.find('<'); at < page.size(); at = page.find('<', at)) {
+    if (!inHead && at >= lookedAtAfterHead) break;
+    bool end = page.compare(at, 2, "</") == 0;
+    size_t name = at + (end ? 2 : 1);
+    if (page.compare(at, 4, "<!--") == 0) {
+      at += dom::CommentEnd(page.substr(at));
+    } else if (name < page.size() && IsAsciiLetter(page[name])) {
+      at = ReadTag(page, name, tag);
+      if (at == std::string_view::npos) break;
+      std::string_view encoding = end || tag.name != "meta" ? std::string_view() : EncodingOfMeta(tag.attributes);
+      if (!encoding.empty()) return encoding;
+      if (!end) at += dom::TextElementEnd(page.substr(at), tag.name);
+      inHead = inHead && !LeavesHead(tag, end);
+    } else if (page.compare(at, 3, "</>") == 0) {
+      at += 3;
+    } else if (page.compare(at, 2, "<!") == 0 || page.compare(at, 2, "<?") == 0 || (end && name < page.size())) {
+      at = std::min(page.find('>', at), page.size() - 1) + 1;  // read as a comment up to the first '>'
+    } else {
+      ++at;
+    }
+  }
+  return {};
 }
 
 // The iconv name of an encoding, where it is not the encoding's own. A
@@ -168,7 +279,7 @@ const wchar_t* CodeConv::Import(const char* bytes, int length) {
     return text_.c_str();
   }
   page = page.substr(0, page.find('\0'));
-  if (ReadDeclared(EncodingOf(DeclaredCharset(page)), page, text_)) return text_.c_str();
+  if (ReadDeclared(DeclaredEncoding(page), page, text_)) return text_.c_str();
   // Undeclared, a page is the code page's, unless its bytes are not: then
   // it is windows-1252's, as browsers read such a page.
   text_ = standin::DecodeAnsi(page);

@@ -445,7 +445,10 @@ class HtmlBuilder {
     Added(parser, made);
   }
 
-  void EndElement(xmlParserCtxtPtr parser, const xmlChar* name) { xmlSAX2EndElement(parser, name); }
+  void EndElement(xmlParserCtxtPtr parser, const xmlChar* name) {
+    if (View(name) == "script" || View(name) == "style") RestoreText(parser);
+    xmlSAX2EndElement(parser, name);
+  }
 
   // Text libxml2 keeps is copied: none outside the elements. Text that
   // would only lengthen libxml2's last text is not handed to it, as nothing
@@ -534,6 +537,17 @@ class HtmlBuilder {
   static bool Lengthens(const xmlNode* last, bool cdata) {
     if (cdata) return last->type == XML_CDATA_SECTION_NODE;
     return last->type == XML_TEXT_NODE && last->name == xmlStringText;
+  }
+
+  // The text of the SCRIPT or STYLE that ends as the page holds it: the
+  // source gave libxml2 some of its '<' otherwise.
+  void RestoreText(xmlParserCtxtPtr parser) {
+    Node& element = Counterpart(parser->node);
+    auto* text = dynamic_cast<Text*>(element.getLastChild());
+    std::string restored;
+    if (text == nullptr || !RestoreRawText(text->dataUtf8(), restored)) return;
+    element.removeChild(text);
+    element.appendChild(document_.createTextNodeUtf8(restored));
   }
 
   // Where libxml2 puts a comment or an instruction.

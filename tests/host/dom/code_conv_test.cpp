@@ -20,8 +20,10 @@ TEST(CodeConv, ImportsAPageAsItsMarkOrDeclarationSaysElseInTheAnsiCodePage) {
   };
   const Case cases[] = {
       {"no declaration: the code page", "<P>\x83\x69\x83\x72</P>", L"<P>ナビ</P>"},
-      {"a declaration after BODY does not count", "<BODY><META charset=UTF-8>\x83\x69",
+      {"a declaration after BODY counts in the first kilobyte", "<BODY><META charset=UTF-8>\xE3\x83\x8A",
        L"<BODY><META charset=UTF-8>ナ"},
+      {"and not past it", "<BODY>" + std::string(1024, 'x') + "<META charset=UTF-8>\x83\x69",
+       L"<BODY>" + std::wstring(1024, L'x') + L"<META charset=UTF-8>ナ"},
       {"UTF-16 declared in ASCII is read as UTF-8", "<META charset=\"utf-16\">\xE3\x83\x8A",
        L"<META charset=\"utf-16\">ナ"},
       {"a zero byte ends the text", std::string("<META charset=UTF-8>\xE3\x83\x8A\0rest", 27),
@@ -123,8 +125,8 @@ TEST(CodeConv, ImportsAPageByTheEncodingStandardsLabels) {
   const Case cases[] = {
       // UTF-16 labels in an ASCII META mean UTF-8.
       {"CP932", "<META charset=unicode>\xE3\x83\x8A", L"<META charset=unicode>ナ"},
-      {"CP932", "<meta content='text/html; charset=UCS-2'>\xE3\x83\x8A",
-       L"<meta content='text/html; charset=UCS-2'>ナ"},
+      {"CP932", "<meta http-equiv=content-type content='text/html; charset=UCS-2'>\xE3\x83\x8A",
+       L"<meta http-equiv=content-type content='text/html; charset=UCS-2'>ナ"},
       {"CP932", "<META charset=csunicode>\xE3\x83\x8A", L"<META charset=csunicode>ナ"},
       {"CP932", "<META charset=\"utf-16le\">\xE3\x83\x8A", L"<META charset=\"utf-16le\">ナ"},
       // Labels the standard does not list are not read in: the page is the code page's.
@@ -149,6 +151,40 @@ TEST(CodeConv, ImportsAPageByTheEncodingStandardsLabels) {
     EXPECT_EQ(decoder.Import(c.bytes.data(), static_cast<int>(c.bytes.size())), c.text) << c.bytes;
   }
   standin::SetAnsiCodePage("UTF-8");
+}
+
+// The declaration is the first a browser's look at the page's start finds:
+// a META's charset, or its content where it says it is the content type;
+// not text inside SCRIPT, TITLE or a comment; a label no browser knows
+// passed over. The charsets are those headless Chromium reads the pages in.
+TEST(CodeConv, ImportsAPageByTheDeclarationBrowsersFind) {
+  ASSERT_TRUE(standin::SetAnsiCodePage("UTF-8"));
+  const std::string utf8 = "\xD0\x9C\xD0\xB8\xD1\x80";  // Мир
+  const std::string koi8 = "\xED\xC9\xD2";
+  struct Case {
+    std::string start, text;
+  };
+  const Case cases[] = {
+      {"<meta name=\"description\" content=\"a charset=koi8-r page\"><meta charset=\"utf-8\">", utf8},
+      {"<meta name=\"keywords\" content=\"charset=koi8-r\">", utf8},
+      {"<script>var s=\"<meta charset=koi8-r>\"</script><meta charset=\"utf-8\">", utf8},
+      {"<script><!--<script>\"</script><meta charset=koi8-r>\"--></script>", utf8},
+      {"<title><meta charset=koi8-r></title><!-- <meta charset=koi8-r> -->", utf8},
+      {"<p>" + std::string(1100, 'x') + "</p><meta charset=koi8-r>", utf8},
+      {"<script>var b=\"<body>\";</script><meta http-equiv=\"Content-Type\" content=\"text/html; charset=KOI8-R\">",
+       koi8},
+      {"<meta charset=\"x-unknown\"><meta charset=\" koi8-r \">", koi8},
+      {"<meta content=\"text/html; charset='koi8-r'\" http-equiv=content-type>", koi8},
+      {"<meta charset=koi8-r content=\"text/html; charset=utf-8\" http-equiv=content-type>", koi8},
+      {"<head><style>/*" + std::string(1100, 'x') + "*/</style><meta charset=koi8-r>", koi8},
+      {"<body><p>x</p><meta charset=koi8-r>", koi8},
+  };
+  for (const Case& c : cases) {
+    std::string page = c.start + c.text;
+    CodeConv decoder;
+    EXPECT_EQ(decoder.Import(page.data(), static_cast<int>(page.size())), standin::DecodeUtf8(c.start) + L"Мир")
+        << c.start.substr(0, 120);
+  }
 }
 
 }  // namespace

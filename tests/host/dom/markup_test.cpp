@@ -100,9 +100,9 @@ TEST(DomMarkup, ScriptAndStyleAreWrittenAsTheTextTheyHold) {
   const Case cases[] = {
       {L"<x:script>a<r>b</r>c</x:script>", L"<HTML><BODY><SCRIPT>abc</SCRIPT></BODY></HTML>\n"},
       {L"<y:style>p<b>{}</b></y:style>", L"<HTML><BODY><STYLE>p{}</STYLE></BODY></HTML>\n"},
-      {L"<g:script><table><script></table><r>", L"<HTML><BODY><SCRIPT></SCRIPT></BODY></HTML>\n"},
+      {L"<g:script><table><script></table><r>", L"<HTML><BODY><SCRIPT></table><r></SCRIPT></BODY></HTML>\n"},
       {L"<x:script>&lt;/scr<b>ipt></b></x:script>", L"<HTML><BODY><SCRIPT>&lt;/script&gt;</SCRIPT></BODY></HTML>\n"},
-      {L"<x:script>&lt;/table>x</x:script>", L"<HTML><BODY><SCRIPT>&lt;/table&gt;x</SCRIPT></BODY></HTML>\n"},
+      {L"<x:script>&lt;/table>x</x:script>", L"<HTML><BODY><SCRIPT></table>x</SCRIPT></BODY></HTML>\n"},
   };
   for (const Case& c : cases) {
     Doc doc(c.page);

@@ -281,6 +281,48 @@ TEST(DomParser, RawAndTextOnlyElementsKeepTheirText) {
   EXPECT_EQ(doc->getMarkup(), L"<HTML><HEAD><TITLE>t&lt;b&gt;</TITLE></HEAD><BODY><XMP>x<b></XMP></BODY></HTML>\n");
 }
 
+// A script's text ends where browsers end it: not at a longer name, nor,
+// after "<!--" and "<script", at "</script" until "-->" follows. The
+// texts are those headless Chromium gives; read again, the page stays as
+// it was written.
+TEST(DomParser, ScriptAndStyleEndWhereBrowsersEndThem) {
+  struct Case {
+    std::wstring element, text;
+  };
+  const Case cases[] = {
+      {L"SCRIPT", L"<!-- document.write('<script src=\"x.js\"></script>'); //-->"},
+      {L"SCRIPT", L"<!--<script>a</script>b"},
+      {L"SCRIPT", L"<!-- <script> --!> </script> -->"},
+      {L"SCRIPT", L"<!--<script>-->"},
+      {L"SCRIPT", L"<!--><script>"},
+      {L"SCRIPT", L"a<!--b"},
+      {L"SCRIPT", L"if (a</scripts) b();"},
+      {L"SCRIPT", L"</div>x"},
+      {L"STYLE", L"a</styled>b"},
+      {L"SCRIPT", L"x\U0010FFFD</y\U0010FFFD\U0010FFFD"},  // what stands for '<' on the way to libxml2
+  };
+  for (const Case& c : cases) {
+    std::wstring element = L"<" + c.element + L">" + c.text + L"</" + c.element + L">";
+    std::wstring markup = bodyOpen + L"<P>p</P>" + element + L"<P>after</P>" + bodyClose;
+    EXPECT_EQ(PageMarkup(L"<P>p</P>" + element + L"<P>after</P>"), markup) << standin::EncodeUtf8(c.text);
+    EXPECT_EQ(PageMarkup(markup), markup) << standin::EncodeUtf8(c.text);
+  }
+  // Left inside "<script" after "<!--", the rest of the page is the text,
+  // written as it is where the end tag after it ends it, else escaped.
+  struct Open {
+    std::wstring page, markup;
+  };
+  const Open open[] = {
+      {L"<SCRIPT><!--<script></SCRIPT><P>x", L"<SCRIPT><!--<script></SCRIPT><P>x</SCRIPT>"},
+      {L"<SCRIPT><!--<script>x", L"<SCRIPT>&lt;!--&lt;script&gt;x</SCRIPT>"},
+  };
+  for (const Open& o : open) {
+    std::wstring markup = bodyOpen + L"<P>p</P>" + o.markup + bodyClose;
+    EXPECT_EQ(PageMarkup(L"<P>p</P>" + o.page), markup) << standin::EncodeUtf8(o.page);
+    EXPECT_EQ(PageMarkup(markup), markup) << standin::EncodeUtf8(o.page);
+  }
+}
+
 // The first comment at or under node; nullptr when there is none.
 const Comment* FirstComment(const Node* node) {
   if (node->getNodeType() == Node::COMMENT_NODE) return static_cast<const Comment*>(node);
