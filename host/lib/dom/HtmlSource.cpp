@@ -116,13 +116,12 @@ size_t ScriptEnd(std::basic_string_view<Char> text) {
     dashes = 0;
     if (text[at] == '>' && afterDashes) state = State::data;
     if (text[at] != '<') continue;
-    if (state != State::doubleEscaped && TagAt(text, at, script, true)) return at;
-    if (state == State::data && HoldsAt(text, at, "<!--")) {
+    bool endTag = TagAt(text, at, script, true);
+    if (endTag && state != State::doubleEscaped) return at;
+    if ((state == State::data && HoldsAt(text, at, "<!--")) || (state == State::doubleEscaped && endTag)) {
       state = State::escaped;
     } else if (state == State::escaped && TagAt(text, at, script, false)) {
       state = State::doubleEscaped;
-    } else if (state == State::doubleEscaped && TagAt(text, at, script, true)) {
-      state = State::escaped;
     }
   }
   return text.size();
