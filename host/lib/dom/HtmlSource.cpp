@@ -75,6 +75,14 @@ bool HoldsAt(std::basic_string_view<Char> text, size_t at, std::string_view asci
          std::equal(ascii.begin(), ascii.end(), text.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+// The first a or b at or after from; npos when there is none.
+template <class Char>
+size_t FindEither(std::basic_string_view<Char> text, size_t from, Char a, Char b) {
+  for (size_t at = from; at < text.size(); ++at)
+    if (text[at] == a || text[at] == b) return at;
+  return std::basic_string_view<Char>::npos;
+}
+
 // Whether "<", or "</" for an end tag, then the name in any letter case and
 // a space, '/', '>' or the text's end start the text at at.
 template <class Char, class NameChar>
@@ -106,16 +114,13 @@ template <class Char>
 size_t ScriptEnd(std::basic_string_view<Char> text) {
   constexpr std::string_view script = "script";
   enum class State { data, escaped, doubleEscaped } state = State::data;
-  size_t dashes = 0;  // the '-' just before
   for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '-') {
-      ++dashes;
+    at = state == State::data ? text.find(Char('<'), at) : FindEither(text, at, Char('<'), Char('>'));
+    if (at == std::basic_string_view<Char>::npos) break;
+    if (text[at] == '>') {
+      if (text[at - 1] == '-' && text[at - 2] == '-') state = State::data;  // after "<!--" at least
       continue;
     }
-    bool afterDashes = dashes >= 2;
-    dashes = 0;
-    if (text[at] == '>' && afterDashes) state = State::data;
-    if (text[at] != '<') continue;
     bool endTag = TagAt(text, at, script, true);
     if (endTag && state != State::doubleEscaped) return at;
     if ((state == State::data && HoldsAt(text, at, "<!--")) || (state == State::doubleEscaped && endTag)) {
@@ -135,7 +140,7 @@ size_t TextEnd(std::basic_string_view<Char> text, std::basic_string_view<NameCha
   if (content == Content::markup) return 0;
   if (content == Content::plainText) return text.size();
   if (EqualNoCase(name, std::string_view("script"))) return ScriptEnd(text);
-  for (size_t at = 0; at + 1 < text.size(); ++at)
+  for (size_t at = text.find(Char('<')); at != std::basic_string_view<Char>::npos; at = text.find(Char('<'), at + 1))
     if (TagAt(text, at, name, true)) return at;
   return text.size();
 }
@@ -195,6 +200,12 @@ size_t RawLessThanLength(std::string_view text, size_t at) {
   return HoldsAt(text, at, rawLessThan) ? rawLessThan.size() : 0;
 }
 size_t RawLessThanLength(std::wstring_view text, size_t at) { return text[at] == L'\U0010FFFD' ? 1 : 0; }
+
+// The character a rawLessThan starts with.
+template <class Char>
+constexpr Char rawLessThanStart = Char(0x10FFFD);
+template <>
+constexpr char rawLessThanStart<char> = rawLessThan[0];
 
 }  // namespace
 
@@ -453,13 +464,12 @@ class ReaderOf final : public HtmlSource::Reader {
   }
 
   void ReadContent(size_t at) {
-    size_t end = at + TextEnd(in_.substr(at), tagName_);
     if (content_ == Content::markup) {
       ReadOnAt(at);
-    } else {
-      Region(content_ == Content::rawText ? State::raw : State::escaped, at, end);
-      rawFrom_ = at;
+      return;
     }
+    Region(content_ == Content::rawText ? State::raw : State::escaped, at, at + TextEnd(in_.substr(at), tagName_));
+    rawFrom_ = at;
   }
 
   void ReadValue() {
@@ -476,7 +486,8 @@ class ReaderOf final : public HtmlSource::Reader {
   // and reads "</" that starts them as an end tag: such a '<' is given as
   // rawLessThan, and rawLessThan itself twice, until the text is restored.
   void ReadRaw() {
-    for (size_t at = at_; at < regionEnd_; ++at) {
+    for (size_t at = FindEither(in_, at_, Char('<'), rawLessThanStart<Char>); at < regionEnd_;
+         at = FindEither(in_, at + 1, Char('<'), rawLessThanStart<Char>)) {
       bool misread =
           HoldsAt(in_, at, "</") && (at == rawFrom_ || EqualNoCase(in_.substr(at + 2, tagName_.size()), tagName_));
       size_t escape = RawLessThanLength(in_, at);
