@@ -642,6 +642,19 @@ TEST_F(Reliability, AStartPageThatCannotBeReadIsSaid) {
   EXPECT_EQ(run.out, "end\t1\nopen: " + (folder_ / "out/index.htm").string() + "\n");
 }
 
+// An editor's lock beside the page it has open: a link to nothing.
+TEST_F(Reliability, ADanglingLinkAmongTheTemplateFilesIsPassedOverWithAWarning) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path lock = folder_ / "templates/.#navi.htm";
+  std::filesystem::create_symlink("user@host.4242:1700000000", lock);
+  ProgramResult run = Run(fillAndOk);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "searchreg-host: warning: " + lock.string() +
+                         " was not copied: it is a link to user@host.4242:1700000000, which does not exist\n");
+  EXPECT_EQ(run.out, "end\t1\nopen: " + (folder_ / "out/index.htm").string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder_ / "out/.#navi.htm")));
+}
+
 TEST_F(Reliability, NothingFromOutsideTheTemplateFolderIsPublished) {
   AddSite("good.xml", GoodSite("良い"));
   std::filesystem::path secret = folder_.Write("secret.txt", "TOP-SECRET-CONTENT");

@@ -2,6 +2,7 @@
 #include <KzcFileUtil.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,11 +92,21 @@ std::string ParentFolder(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Empty, with errno saying why, when the path leads nowhere.
 std::string RealPath(const std::string& path) {
   char* resolved = realpath(path.c_str(), nullptr);
+  int error = errno;
   std::string real = resolved == nullptr ? "" : resolved;
   free(resolved);
+  errno = error;
   return real;
+}
+
+std::string LinkTarget(const std::string& link) {
+  std::string target(PATH_MAX, '\0');
+  ssize_t length = readlink(link.c_str(), target.data(), target.size());
+  target.resize(length < 0 ? 0 : static_cast<size_t>(length));
+  return target;
 }
 
 bool LiesIn(const std::string& path, const std::string& folder) {
@@ -115,6 +126,12 @@ Source OpenSource(const std::string& path, int& fd) {
   std::string file = path;
   if (S_ISLNK(info.st_mode)) {
     file = RealPath(path);
+    // Nothing to copy, as with a FIFO; an editor leaves such links while a
+    // file is open (.#navi.htm), so the run goes on.
+    if (file.empty() && errno == ENOENT) {
+      host::ReportWarning(path + " was not copied: it is a link to " + LinkTarget(path) + ", which does not exist");
+      return Source::passedOver;
+    }
     if (file.empty()) return Source::failed;
     if (!LiesIn(file, RealPath(ParentFolder(path)))) {
       host::ReportWarning(path + " was not copied: it leads to " + file + ", outside the template folder");
