@@ -213,6 +213,10 @@ int Run(const HostOptions& options) {
     return Fail("the template folder " + templateShown + " does not exist or is not a folder");
   // The template folder alone is read: no output folder, no store, no dialog.
   if (options.check) return check::CheckCatalogue(templateRead, stdout);
+  // Its pages are found by name, but copying them means listing it.
+  if (std::string cause = FolderUnreadable(templateAsNamed); !cause.empty())
+    return Fail("the template folder " + templateShown + " cannot be read: " + cause +
+                ": its files cannot be published");
   refusal = NamingRefusal("output", outputAsNamed);
   if (!refusal.empty()) return Fail(refusal, exitUsage);
   // Publishing there would strip the template's own navi.htm of its tables.

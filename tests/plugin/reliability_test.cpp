@@ -944,6 +944,32 @@ TEST_F(Reliability, ADataFolderThatGivesNoSiteIsSaid) {
   }
 }
 
+// Its pages and definitions can still be opened by name, but its files
+// cannot be copied: the run stops before the dialog, and --check says it.
+TEST_F(Reliability, ATemplateFolderThatCannotBeListedIsSaidBeforeTheDialog) {
+  OwnNamespace space;
+  if (!space) GTEST_SKIP() << space.Refusal();
+  AddSite("a.xml", GoodSite("A"));
+  std::filesystem::path templates = folder_ / "templates";
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(templates.c_str(), 65534, 65534), 0);
+  }
+  std::filesystem::permissions(templates, std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec |
+                                              std::filesystem::perms::others_exec);
+  std::vector<std::string> arguments = Arguments(folder_.Write("script.txt", fillAndOk));
+  ProgramResult run = RunProgram(space.Entering(arguments));
+  arguments.push_back("--check");
+  ProgramResult check = RunProgram(space.Entering(arguments));
+  std::filesystem::permissions(templates, std::filesystem::perms::owner_all);
+  const std::string cause = " cannot be read: Permission denied: its files cannot be published";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: the template folder " + templates.string() + cause + "\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out/regist.htm"));
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out.rfind(templates.string() + ": error:" + cause + "\n", 0), 0u) << check.out;
+}
+
 TEST_F(Reliability, NoControlCharacterFromTheDataReachesTheTerminal) {
   AddSite("good.xml", Site("A\xc2\x9b"
                            "B\nC",

@@ -111,6 +111,9 @@ std::string Counted(int count, const char* what) {
 
 int CheckCatalogue(const fs::path& templateFolder, std::FILE* out) {
   Report report;
+  if (std::string cause = FolderUnreadable(templateFolder); !cause.empty())
+    report.Add({templateFolder.string()}, Severity::error,
+               "cannot be read: " + cause + ": its files cannot be published");
   CheckPage(templateFolder, "index.htm", "the start page is not there to open after publishing", report);
   CheckPage(templateFolder, "navi.htm", "the summary of the values entered is not written", report);
 
