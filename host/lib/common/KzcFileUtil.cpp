@@ -18,6 +18,7 @@
 #include <standin/text.h>
 
 #include "HostSettings.h"
+#include "TemplateLinks.h"
 
 namespace {
 
@@ -114,6 +115,10 @@ bool LiesIn(const std::string& path, const std::string& folder) {
          (folder.back() == '/' || path[folder.size()] == '/');
 }
 
+bool LeadsOutside(const std::string& link, const std::string& target) {
+  return !LiesIn(target, RealPath(ParentFolder(link)));
+}
+
 enum class Source { opened, failed, passedOver };
 
 // Opens the file a copy reads. A link is followed only to a file in its own
@@ -133,7 +138,7 @@ Source OpenSource(const std::string& path, int& fd) {
       return Source::passedOver;
     }
     if (file.empty()) return Source::failed;
-    if (!LiesIn(file, RealPath(ParentFolder(path)))) {
+    if (LeadsOutside(path, file)) {
       host::ReportWarning(path + " was not copied: it leads to " + file + ", outside the template folder");
       return Source::passedOver;
     }
@@ -146,6 +151,17 @@ Source OpenSource(const std::string& path, int& fd) {
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Source::passedOver;
   return fcntl(fd, F_SETFL, 0) == 0 ? Source::opened : Source::failed;
 }
+
+}  // namespace
+
+std::string host::LinkLeadingOutside(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return "";
+  std::string file = RealPath(path);
+  return !file.empty() && LeadsOutside(path, file) ? file : "";
+}
+
+namespace {
 
 // A copy written whole to its temporary file beside the destination, to be
 // synced and then renamed over it.
