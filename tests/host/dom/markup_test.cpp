@@ -110,6 +110,22 @@ TEST(DomMarkup, ScriptAndStyleAreWrittenAsTheTextTheyHold) {
     Doc again(c.markup);
     EXPECT_EQ(again->getMarkup(), c.markup) << standin::EncodeUtf8(c.page);
   }
+  // A script's text put in the tree is written as it is where browsers read
+  // it back whole, and else escaped; either way it reads back as written.
+  const std::pair<const wchar_t*, const wchar_t*> texts[] = {
+      {L"<!-- w('<script></script>') -->", L"<!-- w('<script></script>') -->"},
+      {L"</p>x", L"</p>x"},
+      {L"<!--<script>", L"&lt;!--&lt;script&gt;"},
+  };
+  for (const auto& [text, written] : texts) {
+    Doc doc(L"<HTML><BODY></BODY></HTML>");
+    Element* script = doc->createElement(L"SCRIPT");
+    script->appendChild(doc->createTextNode(text));
+    doc->getBODYElement(nullptr, true)->appendChild(script);
+    std::wstring markup = L"<HTML><BODY><SCRIPT>" + std::wstring(written) + L"</SCRIPT></BODY></HTML>\n";
+    EXPECT_EQ(doc->getMarkup(), markup);
+    EXPECT_EQ(Doc(markup)->getMarkup(), markup);
+  }
 }
 
 // XML is written so that reading it again gives what was read: line ends
