@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -117,9 +118,9 @@ QStringList InstalledPlatforms() {
       if (data.value(QStringLiteral("IID")).toString() !=
           QStringLiteral("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3"))
         continue;
-      for (const QJsonValue& key :
-           data.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray())
-        if (!names.contains(key.toString().toLower())) names << key.toString().toLower();
+      const QJsonArray keys = data.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
+      for (const auto& key : keys)
+        if (QString name = key.toString().toLower(); !names.contains(name)) names << name;
     }
   names.sort();
   return names;
@@ -137,9 +138,8 @@ std::string WhatQtSaid(const std::string& output) {
 
 // A platform other than Qt's own plain ones may start and still fail: a
 // device that is not there, a plug-in that does not load, no screen to put
-// a window on, none but Vulkan windows. Qt then ends the process (or shows
-// nothing), so a child process tries it first, up to a window of the kind
-// the dialog's widgets are.
+// a window on. Qt then ends the process, so a child process tries it
+// first, up to a window of the kind the dialog's widgets are.
 [[noreturn]] void TryInThisChild(const QByteArray& entry, int output) {
   dup2(output, STDERR_FILENO);
   rlimit noCore{};
@@ -169,14 +169,10 @@ bool StartsInAChild(const QByteArray& entry, const QString& name, std::string& r
     reason = "cannot try the Qt platform " + name.toStdString() + ": " + std::strerror(errno);
     return false;
   }
-  std::string said;
-  char buffer[512];
-  for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) != 0;)
-    if (got > 0)
-      said.append(buffer, got);
-    else if (errno != EINTR)
-      break;
-  close(output[0]);
+  QFile pipe;
+  pipe.open(output[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  std::string said = pipe.readAll().toStdString();
+  pipe.close();
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -191,7 +187,8 @@ bool StartsInAChild(const QByteArray& entry, const QString& name, std::string& r
 bool Starts(const QByteArray& entry, const QStringList& installed, XConnection& x, std::string& reason) {
   QString name = QString::fromLocal8Bit(entry).split(u':', Qt::SkipEmptyParts).value(0).toLower();
   if (!installed.contains(name)) {
-    reason = "Qt has no platform " + name.toStdString() + " (it has " + installed.join(u", ").toStdString() + ")";
+    reason = "Qt has no platform " + name.toStdString() +
+             (installed.isEmpty() ? " (none is installed)" : " (it has " + installed.join(u", ").toStdString() + ")");
     return false;
   }
   if (name == u"xcb") return x.Open(reason);
