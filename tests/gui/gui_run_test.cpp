@@ -470,6 +470,16 @@ TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
   }
 }
 
+// Platforms named for Qt to try in turn, the X server answering the last:
+// the window is X's.
+TEST_F(GuiRun, OnARealScreenTheNamedPlatformThatCanShowTheWindowIsTaken) {
+  if (XvfbRun().empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test installs it)";
+  UseSample();
+  ProgramResult run = RunOnXServer("dump\n", {"QT_QPA_PLATFORM=wayland;bogus;xcb"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("dialog\t", 0), 0u) << run.out << run.err;
+}
+
 // Nothing drives the window: a signal closes it as its close box would,
 // whenever it comes, before or after the window shows.
 TEST_F(GuiRun, ASignalClosesTheWindowAsCancel) {
