@@ -14,8 +14,6 @@
 #include <KzcCommon.h>
 #include <KzcFileFind.h>
 #include <KzcFileUtil.h>
-#include <standin/lettercase.h>
-#include <standin/text.h>
 
 #include "DocumentScope.h"
 #include "MarkupLimits.h"
@@ -58,6 +56,13 @@ CString addressOf(Element* element, const wchar_t* name, const CString& fileName
   TRACE(L"searchreg: %s: %s=\"%s\" left empty: only http, https and relative addresses are published\n",
         fileName.GetString(), name, url.GetString());
   return CString();
+}
+
+// True when the ANSI code page decodes the bytes into the very text they
+// are the UTF-8 of.
+bool decodesAsUtf8(std::string_view bytes) {
+  return GetACP() == CP_UTF8 && (bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                                      static_cast<int>(bytes.size()), NULL, 0) != 0);
 }
 
 void tracePassedOver(const CString& fileName, const wchar_t* reason) {
@@ -163,7 +168,7 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
   // that decodes into the very text the bytes are the UTF-8 of, the parser
   // takes them as they are instead of through a wide copy.
   std::string_view bytes(buffer.data(), strlen(buffer.data()));
-  bool asItself = standin::DecodesAnsiAsItself(bytes);
+  bool asItself = decodesAsUtf8(bytes);
   CString text;
   if (!asItself) text = buffer.data();
   if (asItself ? hasTagOfTooManyAttributes(bytes) : hasTagOfTooManyAttributes(text, text.GetLength())) {
@@ -228,7 +233,7 @@ void CVlySearchRegist::readFields(Node* paramList, SEARCHINFO* site) {
       else if (name == "default")
         field->defaultValue = fieldTexts.Get(value);
       else if (name == "hidden")
-        field->hidden = definition_rules::isHiddenValue(value);
+        field->hidden = definition_rules::isHiddenValue(fieldTexts.Get(value));
       else if (name == "type")
         field->type = fieldTexts.Get(value);
       else if (name == "select")
@@ -242,7 +247,7 @@ void CVlySearchRegist::readFields(Node* paramList, SEARCHINFO* site) {
 
 bool CVlySearchRegist::isElementNamed(Node* node, const wchar_t* name) {
   Element* element = asElement(node);
-  return element != NULL && standin::EqualNoCaseUtf8(element->tagNameUtf8(), name);
+  return element != NULL && element->hasTagName(name);
 }
 
 // Most fields choose nothing; the others mostly share their choices, whose

@@ -2,19 +2,15 @@
 // catalogue checker apply, so that the checker finds what the loader does.
 #pragma once
 
-#include <string_view>
-
 #include <afx.h>
-#include <standin/lettercase.h>
 
 namespace definition_rules {
 
 // A file of this name is never loaded.
 inline bool isSkippedFileName(const CString& name) { return name.CompareNoCase(L"infoseek.xml") == 0; }
 
-// The attribute's value as the document keeps it, in UTF-8.
-inline bool isHiddenValue(std::string_view value) {
-  return standin::EqualNoCaseUtf8(value, L"yes") || standin::EqualNoCaseUtf8(value, L"true");
+inline bool isHiddenValue(const CString& value) {
+  return value.CompareNoCase(L"yes") == 0 || value.CompareNoCase(L"true") == 0;
 }
 
 inline bool isTwoChoiceType(const CString& type) { return type.CompareNoCase(L"radio") == 0; }

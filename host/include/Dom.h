@@ -208,6 +208,9 @@ class HOST_API Element : public Node {
   // is merged in place; its texts are not views into this element.
   void setAttributesUtf8(std::vector<Attribute>& list);
   std::string_view tagNameUtf8() const;
+  // Whether the tag name is name, letters of either case alike: nothing is
+  // decoded.
+  bool hasTagName(const wchar_t* name) const;
   Attributes attributes() const;
   // The HTML tag identifier of the element's name (DomUtBase.h), found once.
   int tagId() const;

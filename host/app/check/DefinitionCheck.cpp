@@ -257,7 +257,7 @@ class DefinitionChecker {
             "<param> has no value: the field would be sent as <INPUT name=\"\">, which browsers do not send");
 
     std::wstring hiddenValue = param->getAttribute(L"hidden");
-    bool hidden = definition_rules::isHiddenValue(param->getAttributeUtf8(L"hidden"));
+    bool hidden = definition_rules::isHiddenValue(hiddenValue.c_str());
     if (!hidden && param->hasAttribute(L"hidden") && !standin::EqualNoCase(hiddenValue, L"no") &&
         !standin::EqualNoCase(hiddenValue, L"false"))
       Warning(PlaceOf(param, L"hidden"),
