@@ -14,9 +14,9 @@
 #include <KzcCommon.h>
 #include <KzcFileFind.h>
 #include <KzcFileUtil.h>
+#include <MarkupLimits.h>
 
 #include "DocumentScope.h"
-#include "MarkupLimits.h"
 #include "VlySearchRegist.h"
 
 namespace {
@@ -147,9 +147,7 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
   try {
     ULONGLONG length = file.GetLength();
     if (length > maxDefinitionBytes) {
-      CString reason;
-      reason.Format(L"larger than %d MB", static_cast<int>(maxDefinitionBytes >> 20));
-      tracePassedOver(fileName, reason);
+      tracePassedOver(fileName, tooLargeReason(maxDefinitionBytes));
       return false;
     }
     buffer.resize(static_cast<size_t>(length) + 1);
@@ -172,9 +170,7 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
   CString text;
   if (!asItself) text = buffer.data();
   if (asItself ? hasTagOfTooManyAttributes(bytes) : hasTagOfTooManyAttributes(text, text.GetLength())) {
-    CString reason;
-    reason.Format(L"a start tag holds more than %d attributes", maxAttributesPerTag);
-    tracePassedOver(fileName, reason);
+    tracePassedOver(fileName, tooManyAttributesReason());
     return false;
   }
   if (asItself)

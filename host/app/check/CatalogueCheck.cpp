@@ -9,6 +9,7 @@
 #include <ArraySort.h>
 #include <DefinitionRules.h>
 #include <KzcFileFind.h>
+#include <MarkupLimits.h>
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
@@ -81,11 +82,19 @@ std::vector<std::string> DefinitionFiles(const fs::path& data, Report& report) {
   return files;
 }
 
+void PassedOver(const fs::path& path, const CString& reason, Report& report) {
+  report.Add({path.string()}, Severity::error, standin::EncodeUtf8(reason.GetString()) + ": passed over");
+}
+
 // The bytes of a definition file, or why the loader passes it over.
 bool ReadDefinition(const fs::path& path, std::string& bytes, Report& report) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) {
     report.Add({path.string()}, Severity::error, "not a regular file: passed over");
+    return false;
+  }
+  if (std::uintmax_t size = fs::file_size(path, error); !error && size > maxDefinitionBytes) {
+    PassedOver(path, tooLargeReason(maxDefinitionBytes), report);
     return false;
   }
   std::ifstream file(path, std::ios::binary);
@@ -96,6 +105,12 @@ bool ReadDefinition(const fs::path& path, std::string& bytes, Report& report) {
   }
   if (bytes.empty()) {
     report.Add({path.string()}, Severity::error, "empty: passed over");
+    return false;
+  }
+  // The text as the loader reads it: up to the first zero byte, in the code page.
+  std::wstring text = standin::DecodeAnsi(std::string_view(bytes).substr(0, bytes.find('\0')));
+  if (hasTagOfTooManyAttributes(text.c_str(), static_cast<int>(text.size()))) {
+    PassedOver(path, tooManyAttributesReason(), report);
     return false;
   }
   return true;
