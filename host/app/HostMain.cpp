@@ -45,6 +45,12 @@ int Fail(const std::string& message, int status = exitHostFailure) {
   return status;
 }
 
+// A command line the program cannot run: what is wrong in it, and where help is.
+int FailUsage(const std::string& message) {
+  std::fprintf(stderr, "searchreg-host: %s\nTry 'searchreg-host --help'.\n", message.c_str());
+  return exitUsage;
+}
+
 void Warn(const std::string& message) {
   std::fprintf(stderr, "searchreg-host: warning: %s\n", standin::EscapeControls(message).c_str());
 }
@@ -274,16 +280,11 @@ int SearchregHostMain(int argc, char** argv) {
   switch (ParseOptions(argc, argv, options, error)) {
     case ParseOutcome::help: std::fputs(usageText, stdout); return exitRun;
     case ParseOutcome::version: std::fputs(versionText, stdout); return exitRun;
-    case ParseOutcome::usageError:
-      std::fprintf(stderr, "searchreg-host: %s\nTry 'searchreg-host --help'.\n", error.c_str());
-      return exitUsage;
+    case ParseOutcome::usageError: return FailUsage(error);
     case ParseOutcome::run: break;
   }
-  if (!options.codepage.empty() && !standin::SetAnsiCodePage(options.codepage.c_str())) {
-    std::fprintf(stderr, "searchreg-host: unknown code page %s\nTry 'searchreg-host --help'.\n",
-                 standin::EscapeControls(options.codepage).c_str());
-    return exitUsage;
-  }
+  if (!options.codepage.empty() && !standin::SetAnsiCodePage(options.codepage.c_str()))
+    return FailUsage("unknown code page " + standin::EscapeControls(options.codepage));
   try {
     return Run(options);
   } catch (...) {
