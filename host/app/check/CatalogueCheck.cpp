@@ -13,7 +13,9 @@
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
+#include "../Folders.h"
 #include "DefinitionCheck.h"
+#include "TemplateLinks.h"
 
 namespace fs = std::filesystem;
 
@@ -30,23 +32,14 @@ std::string NamedButForCase(const fs::path& folder, const std::string& name) {
   return "";
 }
 
-// Why a path that is there could not be looked at or listed, empty when it
-// is simply absent: the loader finds nothing there either way.
-std::string Unreadable(const std::error_code& error) {
-  if (!error || error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return "";
-  return error.message();
-}
-
-// Why the entries of a folder cannot be read, if they cannot: the loader lists them.
-std::error_code ListingError(const fs::path& folder) {
-  std::error_code error;
-  fs::directory_iterator entries(folder, error);
-  return error;
-}
-
 // A page the plug-in opens by its name, which must be in lower case.
 void CheckPage(const fs::path& folder, const std::string& name, const std::string& without, Report& report) {
   std::error_code error;
+  if (std::string target = host::LinkLeadingOutside((folder / name).string()); !target.empty()) {
+    report.Add({(folder / name).string()}, Severity::error,
+               "leads to " + target + ", outside the template folder, and is not copied: " + without);
+    return;
+  }
   if (fs::is_regular_file(folder / name, error)) return;
   if (std::string cause = Unreadable(error); !cause.empty()) {
     report.Add({(folder / name).string()}, Severity::error, "cannot be read: " + cause + ": " + without);
@@ -139,16 +132,18 @@ std::string Counted(int count, const char* what) {
 
 int CheckCatalogue(const fs::path& templateFolder, std::FILE* out) {
   Report report;
+  if (std::string cause = FolderUnreadable(templateFolder); !cause.empty())
+    report.Add({templateFolder.string()}, Severity::error,
+               "cannot be read: " + cause + ": its files cannot be published");
   CheckPage(templateFolder, "index.htm", "the start page is not there to open after publishing", report);
   CheckPage(templateFolder, "navi.htm", "the summary of the values entered is not written", report);
 
   fs::path data = templateFolder / "data";
   std::vector<std::string> files;
   std::error_code error;
-  bool isFolder = fs::is_directory(data, error);
-  if (std::string cause = Unreadable(isFolder ? ListingError(data) : error); !cause.empty()) {
+  if (std::string cause = FolderUnreadable(data); !cause.empty()) {
     report.Add({data.string()}, Severity::error, "cannot be read: " + cause + ": no site is loaded");
-  } else if (!isFolder) {
+  } else if (!fs::is_directory(data, error)) {
     std::string other = NamedButForCase(templateFolder, "data");
     report.Add({data.string()}, Severity::error,
                "no data folder, so no site is loaded" +
