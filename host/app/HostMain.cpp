@@ -19,7 +19,6 @@
 #include <standin/modules.h>
 #include <standin/output.h>
 #include <standin/signals.h>
-#include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
 #include "Folders.h"

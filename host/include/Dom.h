@@ -332,8 +332,6 @@ class HOST_API Document : public Node {
   static constexpr size_t markupPiece = 1 << 16;
   // The same markup as UTF-8 bytes, pieces of about markupPiece bytes.
   void writeMarkupUtf8(const std::function<void(std::string_view)>& piece) const;
-  // About how many bytes the markup takes in UTF-8.
-  size_t estimatedMarkupBytes() const;
 
   // Change recording for undo; nothing is recorded here either way.
   void enableRecord(bool on) { recording_ = on; }
