@@ -251,8 +251,8 @@ int Run(const HostOptions& options) {
         "database names none): give --registry FILE");
   std::string storeRefusal = host::RegistryFileRefusal(host::RegistryFile());
   if (!storeRefusal.empty()) return Fail(storeRefusal);
-  settings.opener = options.openerGiven ? options.opener : "xdg-open";
-  settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
+  settings.opener = options.openerGiven ? options.opener : host::defaultOpener;
+  settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath(host::defaultOpener);
   std::optional<VerboseOutput> verbose;
   if (options.verbose) verbose.emplace(templateRead, fs::path(options.outputFolder).lexically_normal());
 

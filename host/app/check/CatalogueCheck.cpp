@@ -10,7 +10,6 @@
 #include <DefinitionRules.h>
 #include <KzcFileFind.h>
 #include <MarkupLimits.h>
-#include <standin/lettercase.h>
 #include <standin/text.h>
 
 #include "../Folders.h"
@@ -22,14 +21,10 @@ namespace fs = std::filesystem;
 namespace check {
 namespace {
 
-// The entry of folder whose name is name but for letter case, if any.
-std::string NamedButForCase(const fs::path& folder, const std::string& name) {
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    std::string found = entry.path().filename().string();
-    if (standin::EqualNoCaseUtf8(found, name)) return found;
-  }
-  return "";
+// The first entry of folder whose name is name but for letter case, if any.
+std::string OneNamedButForCase(const fs::path& folder, const std::string& name) {
+  std::vector<std::string> found = NamedButForCase(folder, name);
+  return found.empty() ? "" : found.front();
 }
 
 // A page the plug-in opens by its name, which must be in lower case.
@@ -45,7 +40,7 @@ void CheckPage(const fs::path& folder, const std::string& name, const std::strin
     report.Add({(folder / name).string()}, Severity::error, "cannot be read: " + cause + ": " + without);
     return;
   }
-  std::string other = NamedButForCase(folder, name);
+  std::string other = OneNamedButForCase(folder, name);
   report.Add({(folder / name).string()}, Severity::error,
              "no " + name + ": " + without +
                  (other.empty() ? "" : " (" + other + " is there: the name must be " + name + ", in lower case)"));
@@ -135,16 +130,16 @@ int CheckCatalogue(const fs::path& templateFolder, std::FILE* out) {
   if (std::string cause = FolderUnreadable(templateFolder); !cause.empty())
     report.Add({templateFolder.string()}, Severity::error,
                "cannot be read: " + cause + ": its files cannot be published");
-  CheckPage(templateFolder, "index.htm", "the start page is not there to open after publishing", report);
-  CheckPage(templateFolder, "navi.htm", "the summary of the values entered is not written", report);
+  CheckPage(templateFolder, templateStartPage, "the start page is not there to open after publishing", report);
+  CheckPage(templateFolder, templateNavigationPage, "the summary of the values entered is not written", report);
 
-  fs::path data = templateFolder / "data";
+  fs::path data = templateFolder / templateDataFolder;
   std::vector<std::string> files;
   std::error_code error;
   if (std::string cause = FolderUnreadable(data); !cause.empty()) {
     report.Add({data.string()}, Severity::error, "cannot be read: " + cause + ": no site is loaded");
   } else if (!fs::is_directory(data, error)) {
-    std::string other = NamedButForCase(templateFolder, "data");
+    std::string other = OneNamedButForCase(templateFolder, templateDataFolder);
     report.Add({data.string()}, Severity::error,
                "no data folder, so no site is loaded" +
                    (other.empty() ? std::string(": the definition files go in data/")
