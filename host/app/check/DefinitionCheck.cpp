@@ -34,15 +34,12 @@ std::string Quoted(std::wstring_view value) {
   return shown + "\"";
 }
 
-bool Named(Node* node, const wchar_t* name) {
-  return node != nullptr && node->getNodeType() == Node::ELEMENT_NODE &&
-         standin::EqualNoCase(node->getNodeName(), name);
-}
+bool Named(Node* node, const wchar_t* name) { return definition_rules::isElementNamed(node, name); }
 
-// The element's text as the loader takes it: its first child, when that is text.
+// The element's text as the loader takes it.
 std::wstring TextOf(Element* element) {
-  Text* text = dynamic_cast<Text*>(element->getFirstChild());
-  return text == nullptr ? std::wstring() : text->getTextData();
+  std::string_view text;
+  return definition_rules::elementText(element, text) ? standin::DecodeUtf8(text) : std::wstring();
 }
 
 bool IsBlank(std::wstring_view text) { return text.find_first_not_of(L" \t\r\n") == std::wstring_view::npos; }
@@ -257,7 +254,7 @@ class DefinitionChecker {
             "<param> has no value: the field would be sent as <INPUT name=\"\">, which browsers do not send");
 
     std::wstring hiddenValue = param->getAttribute(L"hidden");
-    bool hidden = definition_rules::isHiddenValue(param->getAttributeUtf8(L"hidden"));
+    bool hidden = definition_rules::isHiddenValue(hiddenValue.c_str());
     if (!hidden && param->hasAttribute(L"hidden") && !standin::EqualNoCase(hiddenValue, L"no") &&
         !standin::EqualNoCase(hiddenValue, L"false"))
       Warning(PlaceOf(param, L"hidden"),
