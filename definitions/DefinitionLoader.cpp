@@ -11,6 +11,7 @@
 #include <ArraySort.h>
 #include <DefinitionRules.h>
 #include <Dom.h>
+#include <ElementText.h>
 #include <KzcCommon.h>
 #include <KzcFileFind.h>
 #include <KzcFileUtil.h>
@@ -28,23 +29,14 @@ Element* asElement(Node* node) {
   return node != NULL && node->getNodeType() == Node::ELEMENT_NODE ? static_cast<Element*>(node) : NULL;
 }
 
-// The element's first child when that is text, in UTF-8; false, and text
-// untouched, when it is not.
-bool elementText(Node* element, std::string_view& text) {
-  Node* first = element->getFirstChild();
-  if (first == NULL || first->getNodeType() != Node::TEXT_NODE) return false;
-  text = static_cast<Text*>(first)->dataUtf8();
-  return true;
-}
-
 void readElementText(Node* element, CString& target) {
   std::string_view text;
-  if (elementText(element, text)) target = DecodedString(text);
+  if (definition_rules::elementText(element, text)) target = DecodedString(text);
 }
 
 void readElementText(Node* element, CString& target, CStringPool& pool) {
   std::string_view text;
-  if (elementText(element, text)) target = pool.Get(text);
+  if (definition_rules::elementText(element, text)) target = pool.Get(text);
 }
 
 CString attributeOf(Element* element, const wchar_t* name) { return DecodedString(element->getAttributeUtf8(name)); }
