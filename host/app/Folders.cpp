@@ -34,6 +34,17 @@ std::string FolderRefusal(const fs::path& folder, const std::string& shown) {
   return "";
 }
 
+// The entries of folder whose name is name but for letter case.
+std::vector<std::string> NamedButForCase(const fs::path& folder, const std::string& name) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    std::string other = entry.path().filename().string();
+    if (other != name && standin::EqualNoCaseUtf8(other, name)) found.push_back(other);
+  }
+  return found;
+}
+
 }  // namespace
 
 std::string PathNamingFault(const std::string& path) {
@@ -64,12 +75,29 @@ std::vector<std::string> TemplateNamesInAnotherCase(const fs::path& folder) {
   std::error_code error;
   for (const char* name : namesThePluginNeeds) {
     if (fs::exists(fs::symlink_status(folder / name, error))) continue;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-      std::string other = entry.path().filename().string();
-      if (standin::EqualNoCaseUtf8(other, name))
-        found.push_back((folder / other).string() + " is not taken for " + name +
-                        ": the plug-in asks for that name in its letter case");
-    }
+    for (const std::string& other : NamedButForCase(folder, name))
+      found.push_back((folder / other).string() + " is not taken for " + name +
+                      ": the plug-in asks for that name in its letter case");
   }
   return found;
+}
+
+std::string Unreadable(const std::error_code& error) {
+  if (!error || error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return "";
+  return error.message();
+}
+
+std::string FolderUnreadable(const fs::path& folder) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) fs::directory_iterator entries(folder, error);
+  return Unreadable(error);
+}
+
+std::string DataFolderWarning(const fs::path& folder) {
+  fs::path data = folder / "data";
+  if (std::string cause = FolderUnreadable(data); !cause.empty())
+    return data.string() + " cannot be read: " + cause + ": no site is loaded";
+  std::error_code error;
+  if (fs::is_directory(data, error) || !NamedButForCase(folder, "data").empty()) return "";
+  return data.string() + " does not exist or is not a folder, so no site is loaded: the definition files go in data/";
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // Why the plug-in would name another file or folder than path, empty when it
@@ -19,3 +20,15 @@ std::string OutputFolderRefusal(const std::filesystem::path& folder, const std::
 // there only in another letter case, said as the file found and the name
 // needed: names are matched exactly, as a browser on Linux would match them.
 std::vector<std::string> TemplateNamesInAnotherCase(const std::filesystem::path& folder);
+
+// Why a path that is there could not be looked at, empty when it is simply
+// absent: the plug-in finds nothing there either way.
+std::string Unreadable(const std::error_code& error);
+
+// Why a folder that is there cannot be listed, empty when it can or is absent.
+std::string FolderUnreadable(const std::filesystem::path& folder);
+
+// Why the plug-in will load no site from the template folder's data folder:
+// it cannot be listed, or there is none (one in another letter case is said
+// by TemplateNamesInAnotherCase). Empty when it can be listed.
+std::string DataFolderWarning(const std::filesystem::path& folder);

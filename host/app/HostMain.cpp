@@ -221,6 +221,7 @@ int Run(const HostOptions& options) {
   std::string outputRefusal = OutputFolderRefusal(outputAsNamed, options.outputFolder);
   if (!outputRefusal.empty()) return Fail(outputRefusal);
   for (const std::string& warning : TemplateNamesInAnotherCase(templateAsNamed)) host::ReportWarning(warning);
+  if (std::string warning = DataFolderWarning(templateAsNamed); !warning.empty()) host::ReportWarning(warning);
   settings.registryFile = options.registry;
   if (host::RegistryFile().empty())
     return Fail(

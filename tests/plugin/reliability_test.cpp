@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <random>
 #include <set>
@@ -65,22 +68,140 @@ std::string FileWhoseReadFails() {
   return "";
 }
 
-// A tmpfs mounted for the test, when the machine lets it mount one.
-class Mount {
+// A user and mount namespace of the test's own, held open by a child
+// process: there a plain user mounts as root would, nothing mounted shows
+// outside, and the host program runs as the test's user (root, mapped to
+// itself alone, overrides permissions only on root's own files). The test
+// sees the mounts through the child's root.
+class OwnNamespace {
  public:
-  Mount(const std::filesystem::path& where, const std::string& options) : where_(where) {
-    std::filesystem::create_directories(where);
-    mounted_ = mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  struct Mounting {
+    std::filesystem::path where;
+    std::string source;  // a file or folder bound at where; a tmpfs when empty
+    std::string tmpfsOptions;
+    bool readOnly = false;
+  };
+  static Mounting Tmpfs(const std::filesystem::path& where, const std::string& options) {
+    return {where, "", options, false};
   }
-  ~Mount() {
-    if (mounted_) umount2(where_.c_str(), MNT_DETACH);
+  static Mounting ReadOnly(const std::filesystem::path& where) { return {where, where.string(), "", true}; }
+  static Mounting Bound(const std::string& source, const std::filesystem::path& where) {
+    return {where, source, "", false};
   }
-  bool ReadOnly() { return mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-  explicit operator bool() const { return mounted_; }
+
+  explicit OwnNamespace(const std::vector<Mounting>& mountings = {}) {
+    // Everything the child writes is made here: it only makes system calls.
+    const std::string uidMap = std::to_string(geteuid()) + " " + std::to_string(geteuid()) + " 1";
+    const std::string gidMap = std::to_string(getegid()) + " " + std::to_string(getegid()) + " 1";
+    std::vector<unsigned long> remountFlags;
+    for (const Mounting& m : mountings) {
+      if (!std::filesystem::exists(m.where)) std::filesystem::create_directories(m.where);
+      remountFlags.push_back(LockedFlags(m.where));
+    }
+    int report[2], hold[2];
+    if (pipe2(report, O_CLOEXEC) != 0 || pipe2(hold, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    child_ = fork();
+    if (child_ == 0) {
+      close(report[0]);
+      close(hold[1]);
+      Failure failure = Enter(uidMap, gidMap, mountings, remountFlags);
+      (void)!write(report[1], &failure, sizeof failure);
+      char byte;
+      while (failure.step == allTaken && read(hold[0], &byte, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(report[1]);
+    close(hold[0]);
+    hold_ = hold[1];
+    Failure failure{starting, 0};
+    (void)!read(report[0], &failure, sizeof failure);
+    close(report[0]);
+    const char* const steps[] = {"start the process that holds it", "make it (unshare)", "map the test's user in it",
+                                 "keep its mounts from the machine's"};
+    if (failure.step >= mounting)
+      refusal_ =
+          "the test's own namespace does not let it mount on " + mountings[failure.step - mounting].where.string();
+    else if (failure.step != allTaken)
+      refusal_ = std::string("this machine does not let the test make a user and mount namespace of its own: cannot ") +
+                 steps[failure.step - starting];
+    if (failure.error != 0) refusal_ += std::string(": ") + std::strerror(failure.error);
+  }
+  ~OwnNamespace() {
+    close(hold_);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  OwnNamespace(const OwnNamespace&) = delete;
+  OwnNamespace& operator=(const OwnNamespace&) = delete;
+
+  explicit operator bool() const { return refusal_.empty(); }
+  // Why there is no namespace, for the test's skip.
+  const std::string& Refusal() const { return refusal_; }
+
+  // A command line that runs args in the namespace, as the test's user.
+  std::vector<std::string> Entering(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"/usr/bin/nsenter", "--target", std::to_string(child_), "--user", "--mount",
+                               "--preserve-credentials"});
+    return args;
+  }
+
+  // A path of the namespace as the test reaches it.
+  std::filesystem::path Seen(const std::filesystem::path& path) const {
+    return "/proc/" + std::to_string(child_) + "/root" + path.string();
+  }
 
  private:
-  std::filesystem::path where_;
-  bool mounted_ = false;
+  // The steps of making the namespace, in order; the i-th mounting's is mounting + i.
+  enum Step { allTaken, starting, unsharing, mapping, keeping, mounting };
+  struct Failure {
+    int step;
+    int error;
+  };
+
+  // A bind mount keeps the flags of the mount it is bound from, which a
+  // namespace of a user's own may not drop.
+  static unsigned long LockedFlags(const std::filesystem::path& where) {
+    struct statvfs info {};
+    statvfs(where.c_str(), &info);
+    const std::pair<unsigned long, unsigned long> kept[] = {{ST_NOSUID, MS_NOSUID},         {ST_NODEV, MS_NODEV},
+                                                            {ST_NOEXEC, MS_NOEXEC},         {ST_NOATIME, MS_NOATIME},
+                                                            {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+    unsigned long flags = 0;
+    for (const auto& [statFlag, mountFlag] : kept)
+      if (info.f_flag & statFlag) flags |= mountFlag;
+    return flags;
+  }
+
+  static bool WriteAll(const char* file, const std::string& text) {
+    int fd = open(file, O_WRONLY | O_CLOEXEC);
+    bool written = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) close(fd);
+    return written;
+  }
+
+  static Failure Enter(const std::string& uidMap, const std::string& gidMap, const std::vector<Mounting>& mountings,
+                       const std::vector<unsigned long>& remountFlags) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return {unsharing, errno};
+    if (!WriteAll("/proc/self/setgroups", "deny") || !WriteAll("/proc/self/uid_map", uidMap) ||
+        !WriteAll("/proc/self/gid_map", gidMap))
+      return {mapping, errno};
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return {keeping, errno};
+    for (size_t i = 0; i < mountings.size(); ++i) {
+      const Mounting& m = mountings[i];
+      bool mounted = m.source.empty()
+                         ? mount("tmpfs", m.where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, m.tmpfsOptions.c_str()) == 0
+                         : mount(m.source.c_str(), m.where.c_str(), nullptr, MS_BIND, nullptr) == 0;
+      if (mounted && m.readOnly)
+        mounted =
+            mount(nullptr, m.where.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | remountFlags[i], nullptr) == 0;
+      if (!mounted) return {mounting + static_cast<int>(i), errno};
+    }
+    return {allTaken, 0};
+  }
+
+  pid_t child_ = -1;
+  int hold_ = -1;
+  std::string refusal_;
 };
 
 // A program on a terminal of its own, which the test types into.
@@ -201,6 +322,14 @@ class Reliability : public HostRun {
     folder_.Write("templates/index.htm", "<HTML><FRAMESET><FRAME name=result></FRAMESET></HTML>");
     folder_.Write("templates/navi.htm", "<HTML><BODY><TABLE><TR><TD>old</TD></TR></TABLE></BODY></HTML>");
   }
+
+  // A run as Run makes it, in the test's own namespace.
+  ProgramResult RunIn(const OwnNamespace& space, const std::string& script, std::vector<std::string> extra = {}) {
+    std::filesystem::create_directories(folder_ / "templates/data");
+    std::vector<std::string> args = Arguments(folder_.Write("script.txt", script));
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(space.Entering(args));
+  }
 };
 
 TEST_F(Reliability, HostileDefinitionFilesArePassedOverInBoundedTime) {
@@ -309,9 +438,9 @@ TEST_F(Reliability, HostileNavigationPagesAreRewrittenOrLeftWithoutHarm) {
 
 TEST_F(Reliability, OutputFolderThatTakesNoFiles) {
   AddSite("good.xml", GoodSite("良い"));
-  Mount readOnly(folder_ / "out", "size=1m");
-  if (!readOnly || !readOnly.ReadOnly()) GTEST_SKIP() << "this machine does not let the test mount a read-only tmpfs";
-  ProgramResult run = Run(fillAndOk);
+  OwnNamespace space({OwnNamespace::ReadOnly(folder_ / "out")});
+  if (!space) GTEST_SKIP() << space.Refusal();
+  ProgramResult run = RunIn(space, fillAndOk);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "searchreg-host: cannot write to the output folder " + (folder_ / "out").string() +
                          ": Read-only file system\n");
@@ -321,13 +450,14 @@ TEST_F(Reliability, AFullFileSystemIsReportedAndLeavesTheOldPages) {
   AddSite("good.xml",
           Site("良い", Param("url", "URL") + Param("comment", "紹介") + Param("title", "題名") +
                            Param("pad", "P", "hidden=\"yes\" default=\"" + std::string(200 * 1024, 'p') + "\"")));
-  Mount small(folder_ / "out", "size=128k");
-  if (!small) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
-  folder_.Write("out/regist.htm", "<HTML>the previous page</HTML>");
-  ProgramResult run = Run(fillAndOk);
+  OwnNamespace space({OwnNamespace::Tmpfs(folder_ / "out", "size=128k")});
+  if (!space) GTEST_SKIP() << space.Refusal();
+  std::filesystem::path page = space.Seen(folder_ / "out/regist.htm");
+  std::ofstream(page) << "<HTML>the previous page</HTML>";
+  ProgramResult run = RunIn(space, fillAndOk);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "searchreg-host: " + (folder_ / "out/regist.htm").string() + ": the disk is full\n");
-  EXPECT_EQ(ReadFile(folder_ / "out/regist.htm"), "<HTML>the previous page</HTML>");
+  EXPECT_EQ(ReadFile(page), "<HTML>the previous page</HTML>");
   EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
 }
 
@@ -447,13 +577,13 @@ TEST_F(Reliability, ARegistryThatIsNotARegularFileIsRefusedBeforeTheDialog) {
 TEST_F(Reliability, RegistryOnAReadOnlyFolder) {
   AddSite("good.xml", GoodSite("良い"));
   std::filesystem::path store = folder_ / "store";
-  Mount readOnly(store, "size=1m");
-  if (!readOnly) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+  std::filesystem::create_directories(store);
   registry_ = store / "registry.sqlite3";
   Remember({{"url", "https://old.example.org/"}});
   std::string before = ReadFile(registry_);
-  ASSERT_TRUE(readOnly.ReadOnly());
-  ProgramResult run = Run(fillAndOk);
+  OwnNamespace space({OwnNamespace::ReadOnly(store)});
+  if (!space) GTEST_SKIP() << space.Refusal();
+  ProgramResult run = RunIn(space, fillAndOk);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("the values entered were not remembered"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(registry_), before);
@@ -604,17 +734,18 @@ TEST_F(Reliability, ATemplateFileThatCannotBeCopiedIsSaidAndTheOldCopyStays) {
   }
   {
     SCOPED_TRACE("a full file system");
-    Mount small(out, "size=128k");
-    if (!small) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    OwnNamespace space({OwnNamespace::Tmpfs(out, "size=128k")});
+    if (!space) GTEST_SKIP() << space.Refusal();
+    std::filesystem::path seen = space.Seen(out);
     folder_.Write("templates/big.bin", std::string(200 * 1024, 'n'));
-    folder_.Write("out/big.bin", "the old copy");
-    ProgramResult run = Run(fillAndOk);
+    std::ofstream(seen / "big.bin") << "the old copy";
+    ProgramResult run = RunIn(space, fillAndOk);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "searchreg-host: " + (out / "big.bin").string() + " was not copied from " +
                            (templates / "big.bin").string() + ": the disk is full\n");
-    EXPECT_EQ(ReadFile(out / "big.bin"), "the old copy");
-    EXPECT_NE(ReadFile(out / "index.htm"), "");
-    for (const auto& entry : std::filesystem::directory_iterator(out))
+    EXPECT_EQ(ReadFile(seen / "big.bin"), "the old copy");
+    EXPECT_NE(ReadFile(seen / "index.htm"), "");
+    for (const auto& entry : std::filesystem::directory_iterator(seen))
       EXPECT_FALSE(standin::IsTemporaryName(entry.path().filename().string())) << entry.path();
   }
 }
@@ -627,11 +758,10 @@ TEST_F(Reliability, AStartPageThatCannotBeReadIsSaid) {
   if (unreadable.empty()) GTEST_SKIP() << "this machine has no file whose read fails after it opened";
   AddSite("good.xml", GoodSite("良い"));
   std::filesystem::path index = folder_ / "templates/index.htm";
-  if (mount(unreadable.c_str(), index.c_str(), nullptr, MS_BIND, nullptr) != 0)
-    GTEST_SKIP() << "this machine does not let the test bind a file";
+  OwnNamespace space({OwnNamespace::Bound(unreadable, index)});
+  if (!space) GTEST_SKIP() << space.Refusal();
   folder_.Write("out/index.htm", "<HTML>the old start page</HTML>");
-  ProgramResult run = Run(fillAndOk);
-  umount2(index.c_str(), MNT_DETACH);
+  ProgramResult run = RunIn(space, fillAndOk);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("searchreg-host: " + (folder_ / "out/index.htm").string() + " was not copied from " +
                               index.string() + ": ",
@@ -720,9 +850,9 @@ TEST_F(Reliability, ARunThatPublishesNothingLeavesNoTrace) {
   EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
 
   // Where the folder could not be made, the run says so before the dialog, and makes nothing.
-  Mount readOnly(folder_ / "ro", "size=1m");
-  if (!readOnly || !readOnly.ReadOnly()) GTEST_SKIP() << "this machine does not let the test mount a read-only tmpfs";
-  ProgramResult refused = Run(fillAndOk, {"--output", (folder_ / "ro/site").string()});
+  OwnNamespace space({OwnNamespace::ReadOnly(folder_ / "ro")});
+  if (!space) GTEST_SKIP() << space.Refusal();
+  ProgramResult refused = RunIn(space, fillAndOk, {"--output", (folder_ / "ro/site").string()});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "searchreg-host: cannot create the output folder " + (folder_ / "ro/site").string() +
                              ": Read-only file system\n");
@@ -753,6 +883,52 @@ TEST_F(Reliability, PagesOfTheTemplateInAnotherLetterCaseAreSaid) {
   ProgramResult failed = Run("frobnicate\n");
   EXPECT_EQ(failed.status, 2);
   EXPECT_NE(failed.err.find(warning("NAVI.HTM", "navi.htm") + "\n"), std::string::npos) << failed.err;
+}
+
+// A data folder that cannot be listed, or none, leaves the dialog empty:
+// the run says why. Root reads any folder, so there the folder goes to
+// another owner, whom the namespace leaves unmapped.
+TEST_F(Reliability, ADataFolderThatGivesNoSiteIsSaid) {
+  OwnNamespace space;
+  if (!space) GTEST_SKIP() << space.Refusal();
+  std::filesystem::path templates = folder_ / "templates";
+  std::filesystem::path data = templates / "data";
+  const std::string absent =
+      " does not exist or is not a folder, so no site is loaded: the definition files go in data/";
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& folder);  // given the data folder's path
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"a folder that cannot be listed",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_directory(folder);
+         std::ofstream(folder / "a.xml") << GoodSite("A");
+         if (geteuid() == 0) {
+           ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+         }
+         std::filesystem::permissions(folder, std::filesystem::perms::none);
+       },
+       data.string() + " cannot be read: Permission denied: no site is loaded"},
+      {"none", [](const std::filesystem::path&) {}, data.string() + absent},
+      {"a file", [](const std::filesystem::path& folder) { std::ofstream(folder) << "x"; }, data.string() + absent},
+      // Said as a name in another letter case, and only so.
+      {"one in another letter case",
+       [](const std::filesystem::path& folder) { std::filesystem::create_directory(folder.parent_path() / "DATA"); },
+       (templates / "DATA").string() + " is not taken for data: the plug-in asks for that name in its letter case"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(data);
+    ProgramResult run = RunProgram(space.Entering(Arguments(folder_.Write("script.txt", "dump\n"))));
+    if (std::filesystem::is_directory(data)) std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(templates / "DATA");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "searchreg-host: warning: " + c.warning + "\n");
+    EXPECT_EQ(run.out.find("row\t"), std::string::npos) << run.out;
+  }
 }
 
 TEST_F(Reliability, NoControlCharacterFromTheDataReachesTheTerminal) {

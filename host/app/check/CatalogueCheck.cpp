@@ -12,6 +12,7 @@
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
+#include "../Folders.h"
 #include "DefinitionCheck.h"
 
 namespace fs = std::filesystem;
@@ -27,20 +28,6 @@ std::string NamedButForCase(const fs::path& folder, const std::string& name) {
     if (standin::EqualNoCaseUtf8(found, name)) return found;
   }
   return "";
-}
-
-// Why a path that is there could not be looked at or listed, empty when it
-// is simply absent: the loader finds nothing there either way.
-std::string Unreadable(const std::error_code& error) {
-  if (!error || error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return "";
-  return error.message();
-}
-
-// Why the entries of a folder cannot be read, if they cannot: the loader lists them.
-std::error_code ListingError(const fs::path& folder) {
-  std::error_code error;
-  fs::directory_iterator entries(folder, error);
-  return error;
 }
 
 // A page the plug-in opens by its name, which must be in lower case.
@@ -130,10 +117,9 @@ int CheckCatalogue(const fs::path& templateFolder, std::FILE* out) {
   fs::path data = templateFolder / "data";
   std::vector<std::string> files;
   std::error_code error;
-  bool isFolder = fs::is_directory(data, error);
-  if (std::string cause = Unreadable(isFolder ? ListingError(data) : error); !cause.empty()) {
+  if (std::string cause = FolderUnreadable(data); !cause.empty()) {
     report.Add({data.string()}, Severity::error, "cannot be read: " + cause + ": no site is loaded");
-  } else if (!isFolder) {
+  } else if (!fs::is_directory(data, error)) {
     std::string other = NamedButForCase(templateFolder, "data");
     report.Add({data.string()}, Severity::error,
                "no data folder, so no site is loaded" +

@@ -7,6 +7,10 @@ namespace {
 
 class HostProgram : public ::testing::Test {
  protected:
+  // The test's folder is the template folder too: a catalogue there, though
+  // the fake plug-in loads none, keeps the run from warning of its absence.
+  HostProgram() { std::filesystem::create_directory(folder_ / "data"); }
+
   ProgramResult Run(std::vector<std::string> args, const std::string& mode = "") {
     args.insert(args.begin(), HOST_PROGRAM);
     return RunProgram(args, {"FAKE_PLUGIN_MODE=" + mode});
@@ -139,7 +143,7 @@ TEST_F(HostProgram, FolderPathsThatWouldNameAnotherFolderAreBadUsage) {
 // '\\' or bytes that are not UTF-8 would have it name another folder.
 TEST_F(HostProgram, FoldersAreCheckedWithTheWorkingFolderTheyLieIn) {
   namespace fs = std::filesystem;
-  fs::create_directories(folder_ / "tpl");
+  fs::create_directories(folder_ / "tpl/data");
   const std::string base = folder_.path().string(), tpl = base + "/tpl", out = base + "/out";
   const std::string backslash = ": its path holds a backslash\n",
                     notUtf8 = ": its path holds bytes that are not UTF-8\n";
@@ -298,7 +302,7 @@ TEST_F(HostProgram, AMissingModuleIsNamed) {
 TEST_F(HostProgram, AnInstallationUnderAFolderThatCannotBeNamedSaysSo) {
   namespace fs = std::filesystem;
   fs::path built = fs::path(PLUGIN_PATH).parent_path();
-  fs::create_directories(folder_ / "tpl");
+  fs::create_directories(folder_ / "tpl/data");
   struct Prefix {
     std::string name, shown, cause;
   };
