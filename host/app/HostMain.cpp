@@ -17,6 +17,7 @@
 #include <afxwin.h>
 #include <standin/frontend.h>
 #include <standin/modules.h>
+#include <standin/output.h>
 #include <standin/signals.h>
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
@@ -60,8 +61,16 @@ fs::path ProgramFolder() {
 }
 
 // A folder as the plug-in will name it: absolute, with `.` and `..` taken
-// away by name, not by where links lead.
-fs::path AsNamed(const fs::path& folder) { return fs::absolute(folder).lexically_normal(); }
+// away by name, not by where links lead. A relative one fails when the
+// working folder has been removed.
+fs::path AsNamed(const fs::path& folder, std::error_code& error) {
+  fs::path absolute = fs::absolute(folder, error);
+  return error ? fs::path() : absolute.lexically_normal();
+}
+
+std::string NoWorkingFolder(const std::string& what, const std::error_code& error) {
+  return what + " is relative to a working folder that cannot be named: " + error.message();
+}
 
 // An absolute folder ending in a separator, as the host services hand it out.
 CString FolderSetting(const fs::path& asNamed) {
@@ -190,29 +199,33 @@ int Run(const HostOptions& options) {
   // the same place relative to the program's folder.
   fs::path templateFolder = options.templateFolder.empty() ? programFolder / SEARCHREG_DATA_FROM_PROGRAM / "templates"
                                                            : fs::path(options.templateFolder);
-  // A file named without a folder is the one in the working folder, not one
-  // the loader would look for along the library path.
-  fs::path pluginPath =
-      options.plugin.empty() ? programFolder / SEARCHREG_PLUGIN_FROM_PROGRAM : fs::absolute(options.plugin);
-
+  std::string templateShown = templateFolder.string();
   // The folders are checked as the plug-in will name them, not as written.
-  fs::path templateAsNamed = AsNamed(templateFolder);
-  fs::path outputAsNamed = AsNamed(options.outputFolder);
+  std::error_code error;
+  fs::path templateAsNamed = AsNamed(templateFolder, error);
+  if (error) return Fail(NoWorkingFolder("the template folder " + templateShown, error));
   host::Settings& settings = host::CurrentSettings();
   settings.templateFolder = FolderSetting(templateAsNamed);
-  settings.outputFolder = FolderSetting(outputAsNamed);
-  std::string templateShown = templateFolder.string();
   // Read and shown as named too, a relative one relative: the working folder
   // is named without links, so `..` from it leads where it leads by name.
   fs::path templateRead = templateFolder.lexically_normal();
 
   std::string refusal = NamingRefusal("template", templateAsNamed);
   if (!refusal.empty()) return Fail(refusal, exitUsage);
-  std::error_code error;
   if (!fs::is_directory(templateAsNamed, error))
     return Fail("the template folder " + templateShown + " does not exist or is not a folder");
   // The template folder alone is read: no output folder, no store, no dialog.
   if (options.check) return check::CheckCatalogue(templateRead, stdout);
+  // A file named without a folder is the one in the working folder, not one
+  // the loader would look for along the library path.
+  fs::path pluginPath = programFolder / SEARCHREG_PLUGIN_FROM_PROGRAM;
+  if (!options.plugin.empty()) {
+    pluginPath = fs::absolute(options.plugin, error);
+    if (error) return Fail(NoWorkingFolder("the plug-in " + options.plugin, error));
+  }
+  fs::path outputAsNamed = AsNamed(options.outputFolder, error);
+  if (error) return Fail(NoWorkingFolder("the output folder " + options.outputFolder, error));
+  settings.outputFolder = FolderSetting(outputAsNamed);
   refusal = NamingRefusal("output", outputAsNamed);
   if (!refusal.empty()) return Fail(refusal, exitUsage);
   // Publishing there would strip the template's own navi.htm of its tables.
@@ -257,9 +270,15 @@ int Run(const HostOptions& options) {
   return Report(host::TakeRunOutcome(), status, options);
 }
 
-}  // namespace
+// What was printed and lost is a failure too; a failure already said keeps its status.
+int CloseOutput(int status) {
+  int error = standin::CloseStandardOutput();
+  if (error == 0) return status;
+  Fail("cannot write to standard output" + (error > 0 ? std::string(": ") + std::strerror(error) : ""));
+  return status == exitRun ? exitHostFailure : status;
+}
 
-int SearchregHostMain(int argc, char** argv) {
+int Main(int argc, char** argv) {
   // A run makes and frees a great many small strings. Without fast bins
   // glibc joins freed chunks as they come, not in one long pass each time a
   // large block is freed after many small ones.
@@ -291,3 +310,7 @@ int SearchregHostMain(int argc, char** argv) {
     return Fail(DescribeCurrentException());
   }
 }
+
+}  // namespace
+
+int SearchregHostMain(int argc, char** argv) { return CloseOutput(Main(argc, argv)); }

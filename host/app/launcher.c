@@ -31,11 +31,19 @@ static int ModulePath(char* path, size_t size) {
   return 1;
 }
 
+// The answer is only given when it was written; the host program checks
+// its own output the same way.
+static int Answer(const char* text) {
+  if (fputs(text, stdout) != EOF && fclose(stdout) == 0) return exitRun;
+  fprintf(stderr, "searchreg-host: cannot write to standard output: %s\n", strerror(errno));
+  return exitHostFailure;
+}
+
 int main(int argc, char** argv) {
   // The program reads its options in order and answers the first --help or
   // --version it meets before a fault; first, nothing comes before it.
-  if (argc > 1 && strcmp(argv[1], "--help") == 0) return fputs(usageText, stdout), exitRun;
-  if (argc > 1 && strcmp(argv[1], "--version") == 0) return fputs(versionText, stdout), exitRun;
+  if (argc > 1 && strcmp(argv[1], "--help") == 0) return Answer(usageText);
+  if (argc > 1 && strcmp(argv[1], "--version") == 0) return Answer(versionText);
 
   char path[PATH_MAX];
   if (!ModulePath(path, sizeof path)) {

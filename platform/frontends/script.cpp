@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <standin/output.h>
 #include <standin/signals.h>
 #include <standin/text.h>
 
@@ -119,12 +120,12 @@ class ScriptFrontEnd : public FrontEnd {
       }
     }
     std::fprintf(output_, "end\t%d\n", dialog->result);
-    std::fflush(output_);
+    FlushOutput(output_);
   }
 
   int ShowMessage(LPCTSTR text, UINT) override {
     std::fprintf(output_, "message\t%s\n", Escape(text).c_str());
-    std::fflush(output_);
+    FlushOutput(output_);
     return IDOK;
   }
 
@@ -239,7 +240,7 @@ class ScriptFrontEnd : public FrontEnd {
       for (size_t i = 0; i < line.size(); ++i) printed += (i == 0 ? "" : "\t") + Escape(line[i]);
       std::fprintf(output_, "%s\n", printed.c_str());
     }
-    std::fflush(output_);
+    FlushOutput(output_);
   }
 
   std::FILE* input_;

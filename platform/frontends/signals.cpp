@@ -22,6 +22,9 @@ void CatchEndingSignals() {
   // sees the signal.
   action.sa_flags = SA_RESETHAND;
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+  // Output nobody reads any more is no reason to stop before publishing:
+  // the write fails, and the program says so as it ends.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 int EndingSignal() { return noted; }

@@ -1,6 +1,7 @@
 // Whole runs of searchreg-host that publish: the output folder's files, the
 // opener, and file errors reported by the host program.
 #include <csignal>
+#include <sys/stat.h>
 #include <set>
 
 #include "HostRun.h"
@@ -18,12 +19,18 @@ class PublishRun : public HostRun {
                                    Param("pad", "P", "hidden=\"yes\" default=\"" + std::string(100000, 'x') + "\"")));
   }
 
+  // A run of the script by the shell, after the prelude, with its output
+  // redirected.
+  ProgramResult RunByShell(const std::string& prelude, const std::string& script, const std::string& redirection = "") {
+    std::string command = prelude + "exec";
+    for (const std::string& arg : Arguments(folder_.Write("shell.txt", script))) command += " '" + arg + "'";
+    return RunProgram({"/bin/bash", "-c", command + " " + redirection});
+  }
+
   // OK on a run whose files may not grow past 64 KiB: the registry, the copy
   // and navi.htm fit, regist.htm does not. The prelude decides what SIGXFSZ does.
   ProgramResult RunWithSmallFiles(const std::string& prelude) {
-    std::string command = prelude + "ulimit -f 64; exec";
-    for (const std::string& arg : Arguments(folder_.Write("ok.txt", urlAndOk))) command += " '" + arg + "'";
-    return RunProgram({"/bin/bash", "-c", command});
+    return RunByShell(prelude + "ulimit -f 64; ", urlAndOk);
   }
 
   std::set<std::string> OutputFiles() const {
@@ -67,6 +74,54 @@ TEST_F(PublishRun, AnOpenerThatCannotBeStartedFailsTheRun) {
   EXPECT_EQ(run.err, "searchreg-host: cannot start " + opener + ": No such file or directory\n");
   EXPECT_EQ(run.out, "end\t1\n");
   EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("value=\"https://e.example.org/\""), std::string::npos);
+}
+
+// An opener that ran and failed did not open the page either.
+TEST_F(PublishRun, AnOpenerThatFailsFailsTheRun) {
+  const std::string page =
+      "searchreg-host: the start page " + (folder_ / "out/index.htm").string() + " was not opened: ";
+  // Started with SIGPIPE as programs expect it, though the host ignores it.
+  const std::pair<std::string, std::string> openers[] = {
+      {"exit 0", ""},
+      {"exit 3", "exited with status 3"},
+      {"kill -TERM $$", "was killed by SIGTERM"},
+      {"kill -PIPE $$; exit 0", "was killed by SIGPIPE"},
+  };
+  for (const auto& [body, failure] : openers) {
+    std::filesystem::path opener = folder_.Write("opener", "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    ProgramResult run = Run(urlAndOk, {"--open-with", opener.string()});
+    EXPECT_EQ(run.status, failure.empty() ? 0 : 1) << body;
+    EXPECT_EQ(run.err, failure.empty() ? "" : page + opener.string() + " " + failure + "\n");
+    EXPECT_EQ(run.out, "end\t1\n");
+  }
+}
+
+// The run goes on to publish; only then is the lost output said.
+TEST_F(PublishRun, OutputThatCannotBeWrittenFailsTheRunAfterPublishing) {
+  const std::string pipe = (folder_ / "pipe").string();
+  mkfifo(pipe.c_str(), 0600);
+  const std::pair<std::string, std::string> outputs[] = {
+      {">/dev/full", "No space left on device"},
+      {">&-", "Bad file descriptor"},
+      // A pipe nobody reads any more.
+      {"3<>" + pipe + " 4>" + pipe + " 3<&- >&4", "Broken pipe"},
+  };
+  for (const auto& [redirection, reason] : outputs) {
+    std::filesystem::remove_all(folder_ / "out");
+    std::filesystem::remove(registry_);
+    ProgramResult run = RunByShell("", urlAndOk, redirection);
+    EXPECT_EQ(run.status, 1) << redirection;
+    EXPECT_EQ(run.err, "searchreg-host: cannot write to standard output: " + reason + "\n");
+    EXPECT_NE(ReadFile(folder_ / "out/regist.htm").find("value=\"https://e.example.org/\""), std::string::npos);
+    EXPECT_EQ(Remembered().at("url"), "https://e.example.org/");
+  }
+  // A status already failing stays what it was.
+  ProgramResult run = RunByShell("", "dump\nfrobnicate\n", ">/dev/full");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "script: line 2: unknown action frobnicate\nsearchreg-host: cannot write to standard output: No space left "
+            "on device\n");
 }
 
 TEST_F(PublishRun, CancelPublishesNothing) {

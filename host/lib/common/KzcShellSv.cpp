@@ -1,18 +1,45 @@
 // Opening a file with the host's opener.
 #include <KzcShellSv.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <standin/output.h>
 #include <standin/signals.h>
 #include <standin/text.h>
 
 #include "HostSettings.h"
 
 extern char** environ;
+
+namespace {
+
+// The program ignores SIGPIPE to hear of a closed output as an error; the
+// opener, and the browser it starts, are to die of it as programs do.
+int Spawn(pid_t& child, const std::string& opener, char** argv) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  int error = posix_spawnp(&child, opener.c_str(), nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
+// How an opener that ran ended, when that was not a success.
+std::string Failure(const std::string& opener, int status) {
+  if (WIFSIGNALED(status)) return opener + " was killed by " + standin::SignalName(WTERMSIG(status));
+  return opener + " exited with status " + std::to_string(WEXITSTATUS(status));
+}
+
+}  // namespace
 
 BOOL CKzcShellSv::exec(LPCTSTR path, LPCTSTR) {
   std::string file = standin::NativePath(path);
@@ -24,14 +51,14 @@ BOOL CKzcShellSv::exec(LPCTSTR path, LPCTSTR) {
   }
   if (!settings.hasOpener) {
     std::printf("open: %s\n", standin::EscapeControls(file).c_str());
-    std::fflush(stdout);
+    standin::FlushOutput(stdout);
     return TRUE;
   }
   std::string opener = settings.opener;
   char* argv[] = {opener.data(), file.data(), nullptr};
   pid_t child = 0;
-  std::fflush(stdout);
-  int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, environ);
+  standin::FlushOutput(stdout);
+  int error = Spawn(child, opener, argv);
   if (error != 0) {
     // The plug-in goes on without a word: the host says it when the run is over, and fails it.
     host::ReportPublishingFailure("cannot start " + opener + ": " + std::strerror(error));
@@ -43,5 +70,7 @@ BOOL CKzcShellSv::exec(LPCTSTR path, LPCTSTR) {
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR || standin::EndingSignal() != 0) return FALSE;
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return TRUE;
+  host::ReportPublishingFailure("the start page " + file + " was not opened: " + Failure(opener, status));
+  return FALSE;
 }

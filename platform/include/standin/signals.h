@@ -11,7 +11,7 @@
 namespace standin {
 
 // From now on those signals are noted. Each is caught once: a second one
-// of the same kind ends the process as it would have.
+// of the same kind ends the process as it would have. SIGPIPE is ignored.
 STANDIN_API void CatchEndingSignals();
 
 // The first of them that came, 0 while none has.

@@ -1,4 +1,6 @@
 // searchreg-host as a user meets it: options, exit statuses and messages.
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "RunProgram.h"
@@ -19,6 +21,13 @@ class HostProgram : public ::testing::Test {
     args.insert(args.end(), {"--plugin", FAKE_PLUGIN, "--template", folder_.path().string(), "--output",
                              (folder_ / "out").string()});
     return args;
+  }
+
+  // The program with these arguments, as a shell command.
+  static std::string Command(const std::vector<std::string>& args) {
+    std::string command = std::string("exec '") + HOST_PROGRAM + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    return command;
   }
 
   TempFolder folder_;
@@ -224,6 +233,47 @@ TEST_F(HostProgram, ATemplateFolderThatDoesNotExistIsSaidBeforeTheDialog) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
+}
+
+// Lost output is a failure, whoever printed it: the launcher, the program or
+// the plug-in.
+TEST_F(HostProgram, StandardOutputThatCannotBeWrittenFailsTheRun) {
+  const std::vector<std::string> commands[] = {
+      {"--help"}, {"--version"}, {"--url", "x", "--version"}, {"--check"}, WithFakePlugin({})};
+  const std::pair<std::string, std::string> outputs[] = {{">/dev/full", "No space left on device"},
+                                                         {">&-", "Bad file descriptor"}};
+  for (const std::vector<std::string>& args : commands)
+    for (const auto& [redirection, reason] : outputs) {
+      ProgramResult run = RunProgram({"/bin/sh", "-c", Command(args) + " " + redirection}, {"FAKE_PLUGIN_MODE="});
+      EXPECT_EQ(run.status, 1) << Command(args) << redirection;
+      EXPECT_EQ(run.err, "searchreg-host: cannot write to standard output: " + reason + "\n");
+    }
+}
+
+// Only what lies in a working folder that was removed cannot be found.
+TEST_F(HostProgram, AWorkingFolderThatWasRemovedIsSaid) {
+  const std::string gone = " is relative to a working folder that cannot be named: No such file or directory\n";
+  const std::tuple<std::vector<std::string>, int, std::string> cases[] = {
+      {{"--check"}, 0, ""},  // the bundled sample site; no output folder
+      {{"--check", "--template", "tpl"}, 1, "searchreg-host: the template folder tpl" + gone},
+      {{"--plugin", FAKE_PLUGIN, "--template", folder_.path().string()},
+       1,
+       "searchreg-host: the output folder searchreg-site" + gone},
+      {{"--plugin", "searchreg.so", "--template", folder_.path().string(), "--output", (folder_ / "out").string()},
+       1,
+       "searchreg-host: the plug-in searchreg.so" + gone},
+  };
+  const std::string work = (folder_ / "work").string();
+  for (const auto& [args, status, message] : cases) {
+    ProgramResult run = RunProgram(
+        {"/bin/sh", "-c", "mkdir '" + work + "' && cd '" + work + "' && rmdir '" + work + "' && " + Command(args)},
+        {"FAKE_PLUGIN_MODE="});
+    EXPECT_EQ(run.status, status) << Command(args);
+    EXPECT_EQ(run.err, message);
+    if (status == 0) {
+      EXPECT_NE(run.out.find(" errors and "), std::string::npos) << run.out;
+    }
+  }
 }
 
 // The first --help or --version met before a fault is answered, and the
