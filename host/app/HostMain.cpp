@@ -216,6 +216,10 @@ int Run(const HostOptions& options) {
     return Fail("the template folder " + templateShown + " does not exist or is not a folder");
   // The template folder alone is read: no output folder, no store, no dialog.
   if (options.check) return check::CheckCatalogue(templateRead, stdout);
+  // Its pages are found by name, but copying them means listing it.
+  if (std::string cause = FolderUnreadable(templateAsNamed); !cause.empty())
+    return Fail("the template folder " + templateShown + " cannot be read: " + cause +
+                ": its files cannot be published");
   // A file named without a folder is the one in the working folder, not one
   // the loader would look for along the library path.
   fs::path pluginPath = programFolder / SEARCHREG_PLUGIN_FROM_PROGRAM;

@@ -32,6 +32,9 @@ bool ReadAboutFile(std::string_view line, std::string_view& name, std::string_vi
 
 VerboseOutput::VerboseOutput(const fs::path& templateFolder, const fs::path& outputFolder)
     : templateFolder_(templateFolder), outputFolder_(outputFolder) {
+  std::error_code error;
+  fs::path whole = fs::absolute(templateFolder, error);
+  if (!error) templateWhole_ = (whole.lexically_normal() / "").string();
   stream_ = fopencookie(this, "w", {nullptr, &VerboseOutput::Write, nullptr, nullptr});
   standin::SetDebugOutput(stream_ != nullptr ? stream_ : stderr);
 }
@@ -74,8 +77,11 @@ void VerboseOutput::Line(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// A definition file of data/, or a file of the template folder itself.
+// A definition file of data/, or a file of the template folder itself; a
+// path the file finder gives whole is shown from the folder as named.
 std::string VerboseOutput::PathOf(const std::string& name) const {
+  if (!templateWhole_.empty() && name.starts_with(templateWhole_))
+    return (templateFolder_ / name.substr(templateWhole_.size())).string();
   std::error_code error;
   fs::path inTemplate = templateFolder_ / name;
   if (!fs::exists(templateFolder_ / "data" / name, error) && fs::exists(inTemplate, error)) return inTemplate.string();

@@ -28,6 +28,7 @@ class VerboseOutput {
 
   std::filesystem::path templateFolder_;
   std::filesystem::path outputFolder_;
+  std::string templateWhole_;  // absolute, normalised, ending in '/'
   std::FILE* stream_;
   std::string partial_;
   // The loader names a definition file after the parser has read it.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <afx.h>
+#include <standin/debugoutput.h>
 #include <standin/text.h>
 
 #include "filemask.h"
@@ -50,7 +51,9 @@ struct CFileFind::Search {
       // A name that would not come back as the same bytes (not UTF-8, or
       // holding a '\\', a separator in a Windows path) would open another file.
       if (!standin::IsWellFormedUtf8(bytes) || bytes.find('\\') != std::string_view::npos) {
-        TRACE(L"searchreg: %s: passed over: the name is not UTF-8 or holds a backslash\n", decoded.c_str());
+        // Named whole and by its bytes: no wide text could name it.
+        standin::OutputDebugLine("searchreg: " + native + entry->d_name +
+                                 ": passed over: the name is not UTF-8 or holds a backslash");
         continue;
       }
       if (!mask->Matches(decoded)) continue;

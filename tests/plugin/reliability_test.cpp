@@ -772,6 +772,19 @@ TEST_F(Reliability, AStartPageThatCannotBeReadIsSaid) {
   EXPECT_EQ(run.out, "end\t1\nopen: " + (folder_ / "out/index.htm").string() + "\n");
 }
 
+// An editor's lock beside the page it has open: a link to nothing.
+TEST_F(Reliability, ADanglingLinkAmongTheTemplateFilesIsPassedOverWithAWarning) {
+  AddSite("good.xml", GoodSite("良い"));
+  std::filesystem::path lock = folder_ / "templates/.#navi.htm";
+  std::filesystem::create_symlink("user@host.4242:1700000000", lock);
+  ProgramResult run = Run(fillAndOk);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "searchreg-host: warning: " + lock.string() +
+                         " was not copied: it is a link to user@host.4242:1700000000, which does not exist\n");
+  EXPECT_EQ(run.out, "end\t1\nopen: " + (folder_ / "out/index.htm").string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder_ / "out/.#navi.htm")));
+}
+
 TEST_F(Reliability, NothingFromOutsideTheTemplateFolderIsPublished) {
   AddSite("good.xml", GoodSite("良い"));
   std::filesystem::path secret = folder_.Write("secret.txt", "TOP-SECRET-CONTENT");
@@ -929,6 +942,32 @@ TEST_F(Reliability, ADataFolderThatGivesNoSiteIsSaid) {
     EXPECT_EQ(run.err, "searchreg-host: warning: " + c.warning + "\n");
     EXPECT_EQ(run.out.find("row\t"), std::string::npos) << run.out;
   }
+}
+
+// Its pages and definitions can still be opened by name, but its files
+// cannot be copied: the run stops before the dialog, and --check says it.
+TEST_F(Reliability, ATemplateFolderThatCannotBeListedIsSaidBeforeTheDialog) {
+  OwnNamespace space;
+  if (!space) GTEST_SKIP() << space.Refusal();
+  AddSite("a.xml", GoodSite("A"));
+  std::filesystem::path templates = folder_ / "templates";
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(templates.c_str(), 65534, 65534), 0);
+  }
+  std::filesystem::permissions(templates, std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec |
+                                              std::filesystem::perms::others_exec);
+  std::vector<std::string> arguments = Arguments(folder_.Write("script.txt", fillAndOk));
+  ProgramResult run = RunProgram(space.Entering(arguments));
+  arguments.push_back("--check");
+  ProgramResult check = RunProgram(space.Entering(arguments));
+  std::filesystem::permissions(templates, std::filesystem::perms::owner_all);
+  const std::string cause = " cannot be read: Permission denied: its files cannot be published";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "searchreg-host: the template folder " + templates.string() + cause + "\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out/regist.htm"));
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out.rfind(templates.string() + ": error:" + cause + "\n", 0), 0u) << check.out;
 }
 
 TEST_F(Reliability, NoControlCharacterFromTheDataReachesTheTerminal) {

@@ -140,6 +140,26 @@ TEST_F(Verbose, WithoutItTheLoaderPassesOverSilently) {
   EXPECT_EQ(run.err, "");
 }
 
+// A name no wide text can carry is passed over by the file finder, which
+// names it whole, as its bytes, in the folder it lies in.
+TEST_F(VerboseShortFiles, ANameThatIsNotUtf8OrHoldsABackslashIsShownInItsFolderAsItsBytes) {
+  AddSite("good.xml", Site("Good", Param("url", "URL")));
+  AddSite("bad\xff.xml", Site("Bad", ""));
+  AddSite("back\\slash.xml", Site("Back", ""));
+  folder_.Write("templates/top\xfe.css", "");
+  ProgramResult run = Run("select 0\ntype https://e.example.org/\nclick 1\n", {"--verbose"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = run.err.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(run.err.substr(at, end - at));
+  std::sort(lines.begin(), lines.end());
+  std::string templates = (folder_ / "templates/").string();
+  const std::string reason = ": passed over: the name is not UTF-8 or holds a backslash";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       templates + "data/back\\\\slash.xml" + reason, templates + "data/bad\\xff.xml" + reason,
+                       templates + "data/good.xml: loaded \"Good\", 1 field", templates + "top\\xfe.css" + reason}));
+}
+
 // As the plug-in names it, link/../templates is ./templates, wherever the
 // link leads: its files are the ones named.
 class VerboseThroughALink : public HostRun {};

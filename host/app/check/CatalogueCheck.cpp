@@ -14,6 +14,7 @@
 
 #include "../Folders.h"
 #include "DefinitionCheck.h"
+#include "TemplateLinks.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,11 @@ std::string NamedButForCase(const fs::path& folder, const std::string& name) {
 // A page the plug-in opens by its name, which must be in lower case.
 void CheckPage(const fs::path& folder, const std::string& name, const std::string& without, Report& report) {
   std::error_code error;
+  if (std::string target = host::LinkLeadingOutside((folder / name).string()); !target.empty()) {
+    report.Add({(folder / name).string()}, Severity::error,
+               "leads to " + target + ", outside the template folder, and is not copied: " + without);
+    return;
+  }
   if (fs::is_regular_file(folder / name, error)) return;
   if (std::string cause = Unreadable(error); !cause.empty()) {
     report.Add({(folder / name).string()}, Severity::error, "cannot be read: " + cause + ": " + without);
@@ -111,6 +117,9 @@ std::string Counted(int count, const char* what) {
 
 int CheckCatalogue(const fs::path& templateFolder, std::FILE* out) {
   Report report;
+  if (std::string cause = FolderUnreadable(templateFolder); !cause.empty())
+    report.Add({templateFolder.string()}, Severity::error,
+               "cannot be read: " + cause + ": its files cannot be published");
   CheckPage(templateFolder, "index.htm", "the start page is not there to open after publishing", report);
   CheckPage(templateFolder, "navi.htm", "the summary of the values entered is not written", report);
 

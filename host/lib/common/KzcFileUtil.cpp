@@ -2,6 +2,7 @@
 #include <KzcFileUtil.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <standin/text.h>
 
 #include "HostSettings.h"
+#include "TemplateLinks.h"
 
 namespace {
 
@@ -91,16 +93,30 @@ std::string ParentFolder(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Empty, with errno saying why, when the path leads nowhere.
 std::string RealPath(const std::string& path) {
   char* resolved = realpath(path.c_str(), nullptr);
+  int error = errno;
   std::string real = resolved == nullptr ? "" : resolved;
   free(resolved);
+  errno = error;
   return real;
+}
+
+std::string LinkTarget(const std::string& link) {
+  std::string target(PATH_MAX, '\0');
+  ssize_t length = readlink(link.c_str(), target.data(), target.size());
+  target.resize(length < 0 ? 0 : static_cast<size_t>(length));
+  return target;
 }
 
 bool LiesIn(const std::string& path, const std::string& folder) {
   return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
          (folder.back() == '/' || path[folder.size()] == '/');
+}
+
+bool LeadsOutside(const std::string& link, const std::string& target) {
+  return !LiesIn(target, RealPath(ParentFolder(link)));
 }
 
 enum class Source { opened, failed, passedOver };
@@ -115,8 +131,14 @@ Source OpenSource(const std::string& path, int& fd) {
   std::string file = path;
   if (S_ISLNK(info.st_mode)) {
     file = RealPath(path);
+    // Nothing to copy, as with a FIFO; an editor leaves such links while a
+    // file is open (.#navi.htm), so the run goes on.
+    if (file.empty() && errno == ENOENT) {
+      host::ReportWarning(path + " was not copied: it is a link to " + LinkTarget(path) + ", which does not exist");
+      return Source::passedOver;
+    }
     if (file.empty()) return Source::failed;
-    if (!LiesIn(file, RealPath(ParentFolder(path)))) {
+    if (LeadsOutside(path, file)) {
       host::ReportWarning(path + " was not copied: it leads to " + file + ", outside the template folder");
       return Source::passedOver;
     }
@@ -129,6 +151,17 @@ Source OpenSource(const std::string& path, int& fd) {
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Source::passedOver;
   return fcntl(fd, F_SETFL, 0) == 0 ? Source::opened : Source::failed;
 }
+
+}  // namespace
+
+std::string host::LinkLeadingOutside(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return "";
+  std::string file = RealPath(path);
+  return !file.empty() && LeadsOutside(path, file) ? file : "";
+}
+
+namespace {
 
 // A copy written whole to its temporary file beside the destination, to be
 // synced and then renamed over it.

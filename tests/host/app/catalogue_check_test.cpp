@@ -237,6 +237,14 @@ TEST_F(CatalogueCheck, NamesWhatTheFolderLacks) {
   fs::create_directory(folder / "data/b.xml");
   EXPECT_NE(Check(folder).out.find(folder.string() + "/data/b.xml: error: not a regular file: passed over\n"),
             std::string::npos);
+  // A page that is a link from outside the folder is not copied by a run.
+  fs::path linked = Folder({{"data/a.xml", good}, {"navi.htm", "<HTML></HTML>"}}, false);
+  fs::create_symlink(folder_.Write("elsewhere.htm", "<HTML></HTML>"), linked / "index.htm");
+  std::string outside = linked.string() + "/index.htm: error: leads to " +
+                        fs::canonical(folder_ / "elsewhere.htm").string() +
+                        ", outside the template folder, and is not copied: the start page is not there to open after "
+                        "publishing\n";
+  EXPECT_NE(Check(linked).out.find(outside), std::string::npos) << Check(linked).out;
 }
 
 // A folder the user may not read is there, not missing: the check says so.
