@@ -2,11 +2,17 @@
 // end, driven with QTest under Qt's offscreen platform, gives the same
 // dialog states, messages, pages and remembered values as the same actions
 // given as a script.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "HostRun.h"
 
@@ -42,6 +48,51 @@ class GuiRun : public HostRun {
   }
 
   static std::vector<std::string> Offscreen() { return {"QT_QPA_PLATFORM=offscreen"}; }
+
+  // A shell command that runs searchreg-host on the sample with the front
+  // end it chooses (no --ui, no --script) and the options given.
+  std::string DefaultRunCommand(const std::vector<std::string>& options, std::vector<std::string>& environment) {
+    std::vector<std::string> args = GuiArguments("dump\n", environment);
+    args.erase(std::find(args.begin(), args.end(), "--ui"), args.end() - 2);
+    args.insert(args.end(), options.begin(), options.end());
+    std::string command = "exec";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    return command;
+  }
+
+  // The run on a terminal of its own, 80 x 24, the controlling terminal of
+  // a session of its own, where a person presses Escape once the screen
+  // has changed to the dialog's; what the terminal was sent.
+  std::string RunOnTerminal(const std::string& command, const std::vector<std::string>& environment,
+                            ProgramResult& run) {
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(terminal, 0);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return "";
+    winsize size{24, 80, 0, 0};
+    ioctl(terminal, TIOCSWINSZ, &size);
+    std::string shown;
+    std::atomic<bool> ended = false;
+    std::thread person([&] {
+      bool pressed = false;
+      char buffer[4096];
+      for (pollfd ready{terminal, POLLIN, 0}; !ended || poll(&ready, 1, 0) > 0;) {
+        if (poll(&ready, 1, 100) <= 0) continue;
+        ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got <= 0) break;  // every side of the terminal closed
+        shown.append(buffer, got);
+        if (!pressed && shown.find("\x1b[?1049h") != std::string::npos) pressed = write(terminal, "\x1b", 1) == 1;
+      }
+    });
+    std::vector<std::string> withTerminal = environment;
+    withTerminal.insert(withTerminal.end(), {"TERM=xterm", "ESCDELAY=25"});
+    run = RunProgram(
+        {"/usr/bin/timeout", "30", "/usr/bin/setsid", "--wait", "/bin/sh", "-c", command + " <" + ptsname(terminal)},
+        withTerminal);
+    ended = true;
+    person.join();
+    close(terminal);
+    return shown;
+  }
 
   // Where xvfb-run is, or empty.
   static std::string XvfbRun() {
@@ -265,6 +316,13 @@ TEST_F(GuiRun, TheWindowIsTheDefaultWhereADisplayIsAndAskedForSaysWhyItCannotBe)
        "dialog\t",
        ""},
       {"a display that cannot be opened: as before", {}, {"DISPLAY=:4093"}, "</dev/null", 0, "end\t2", ""},
+      {"platforms for Qt to try in turn: the first that can show the window",
+       {"--ui", "gui"},
+       {"DISPLAY=:4093", "QT_QPA_PLATFORM=xcb;bogus;linuxfb:fb=/nonexistent/fb;vnc:port=0;offscreen"},
+       "</dev/null",
+       0,
+       "dialog\t",
+       "QVncServer created"},  // what Qt's VNC platform says when it starts
       {"a display and a piped script: the script",
        {},
        {"DISPLAY=:4093", "QT_QPA_PLATFORM=offscreen"},
@@ -281,15 +339,52 @@ TEST_F(GuiRun, TheWindowIsTheDefaultWhereADisplayIsAndAskedForSaysWhyItCannotBe)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> environment = c.environment;
-    std::vector<std::string> args = GuiArguments("dump\n", environment);
-    args.erase(std::find(args.begin(), args.end(), "--ui"), args.end() - 2);  // no --ui, no --script
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    std::string command = "exec";
-    for (const std::string& arg : args) command += " '" + arg + "'";
+    std::string command = DefaultRunCommand(c.options, environment);
     ProgramResult run = RunProgram({"/bin/sh", "-c", command + " " + c.input}, environment);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out.substr(0, std::string(c.printedStart).size()), c.printedStart) << run.out;
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+}
+
+// Platforms QT_QPA_PLATFORM names (Qt tries a list of them in turn) where
+// none can show the window here, the way each fails: asked for, the window
+// is refused with the cause; by default the terminal shows the dialog, as
+// where there is no display. Qt itself would end the process.
+TEST_F(GuiRun, APlatformNamedForQtThatCannotShowTheWindowIsRefusedWithItsCause) {
+  struct Case {
+    const char* platforms;
+    const char* cause;  // a part of the refusal
+  };
+  const Case cases[] = {
+      {"xcb", ": cannot open the X display :4093"},
+      {"wayland;xcb", "; cannot open the X display :4093"},  // with or without Qt's Wayland support
+      {"bogus", ": Qt has no platform bogus (it has "},
+      {"linuxfb:fb=/nonexistent/fb",
+       ": the Qt platform linuxfb cannot show a window here: Failed to open framebuffer /nonexistent/fb"},
+      {";", " names no platform"},
+  };
+  UseSample();
+  unsetenv("WAYLAND_DISPLAY");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.platforms);
+    std::vector<std::string> environment = {"DISPLAY=:4093", std::string("QT_QPA_PLATFORM=") + c.platforms};
+    std::string command = DefaultRunCommand({"--ui", "gui"}, environment);
+    ProgramResult asked = RunProgram({"/bin/sh", "-c", command + " </dev/null"}, environment);
+    EXPECT_EQ(asked.status, 1) << asked.err;
+    EXPECT_EQ(asked.err.rfind(
+                  std::string("searchreg-host: cannot show the dialog as a window: QT_QPA_PLATFORM=") + c.platforms, 0),
+              0u)
+        << asked.err;
+    EXPECT_NE(asked.err.find(c.cause), std::string::npos) << asked.err;
+    EXPECT_EQ(asked.out, "");
+
+    environment = {"DISPLAY=:4093", std::string("QT_QPA_PLATFORM=") + c.platforms};
+    ProgramResult run;
+    std::string shown = RunOnTerminal(DefaultRunCommand({}, environment), environment, run);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(shown.find("\x1b[?1049h"), std::string::npos) << "the terminal was sent: " << shown;
+    EXPECT_EQ(run.out, "");  // no script of nothing instead
   }
 }
 
@@ -373,6 +468,16 @@ TEST_F(GuiRun, OnARealScreenEveryControlHasItsOwnPlaceInsideTheWindow) {
       EXPECT_NEAR(width, 2 * width96, width96 / 5);  // the base units are whole pixels of a hinted font
     }
   }
+}
+
+// Platforms named for Qt to try in turn, the X server answering the last:
+// the window is X's.
+TEST_F(GuiRun, OnARealScreenTheNamedPlatformThatCanShowTheWindowIsTaken) {
+  if (XvfbRun().empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test installs it)";
+  UseSample();
+  ProgramResult run = RunOnXServer("dump\n", {"QT_QPA_PLATFORM=wayland;bogus;xcb"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("dialog\t", 0), 0u) << run.out << run.err;
 }
 
 // Nothing drives the window: a signal closes it as its close box would,

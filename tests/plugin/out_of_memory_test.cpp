@@ -46,7 +46,9 @@ class OutOfMemory : public HostRun {
     std::vector<std::string> found;
     for (const std::filesystem::path& folder : {folder_.path(), folder_ / "out"})
       for (const auto& entry : std::filesystem::directory_iterator(folder, ignored_))
-        if (standin::IsTemporaryName(entry.path().filename().string())) found.push_back(entry.path().string());
+        if (std::string name = entry.path().filename().string();
+            standin::IsTemporaryName(name) || name.starts_with(".searchreg-store-"))  // a page's or the store's
+          found.push_back(entry.path().string());
     return found;
   }
 

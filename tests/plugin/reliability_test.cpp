@@ -23,6 +23,7 @@
 #include <iostream>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include <standin/temporaryfiles.h>
 
@@ -557,21 +558,26 @@ TEST_F(Reliability, APlugInNamedWithoutAFolderIsTheFileInTheWorkingFolder) {
 
 TEST_F(Reliability, ARegistryThatIsNotARegularFileIsRefusedBeforeTheDialog) {
   AddSite("good.xml", GoodSite("良い"));
-  const std::pair<const char*, void (*)(const std::filesystem::path&)> cases[] = {
-      {"a FIFO", [](const std::filesystem::path& path) { mkfifo(path.c_str(), 0600); }},
-      {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+  const std::filesystem::path store = registry_;
+  const std::tuple<const char*, std::filesystem::path, void (*)(const std::filesystem::path&)> cases[] = {
+      {"a FIFO", store, [](const std::filesystem::path& path) { mkfifo(path.c_str(), 0600); }},
+      {"a folder", store, [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+      {"a folder yet to be made", folder_ / "new/", [](const std::filesystem::path&) {}},
   };
-  for (const auto& [what, make] : cases) {
+  for (const auto& [what, path, make] : cases) {
     SCOPED_TRACE(what);
-    std::filesystem::remove_all(registry_);
-    make(registry_);
+    std::filesystem::remove_all(store);
+    make(path);
+    registry_ = path;
     std::vector<std::string> args = Arguments(folder_.Write("script.txt", fillAndOk));
     args.insert(args.begin(), {"/usr/bin/timeout", "20"});  // a run that hangs fails here
     ProgramResult run = RunProgram(args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "searchreg-host: the registry " + registry_.string() + " is not a regular file\n");
+    EXPECT_EQ(run.err, "searchreg-host: the registry " + path.string() + " is not a regular file\n");
     EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out"));
   }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "new"));
 }
 
 TEST_F(Reliability, RegistryOnAReadOnlyFolder) {

@@ -2,11 +2,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -14,27 +11,10 @@
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
+#include "FolderTemporaries.h"
 #include "HostSettings.h"
 
 namespace {
-
-// No run holds the folder now, so a temporary file of ours there is litter.
-void RemoveStaleTemporaries(int folder) {
-  int listing = dup(folder);
-  DIR* entries = listing < 0 ? nullptr : fdopendir(listing);
-  if (entries == nullptr) {
-    if (listing >= 0) close(listing);
-    return;
-  }
-  rewinddir(entries);
-  while (dirent* entry = readdir(entries)) {
-    struct stat info;
-    if (standin::IsTemporaryName(entry->d_name) && fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode))
-      unlinkat(folder, entry->d_name, 0);
-  }
-  closedir(entries);
-}
 
 // Asked to end before publishing began, while waiting for the folder too:
 // nothing is begun. Once the folder is held, publishing is finished before
@@ -75,7 +55,7 @@ BOOL CKzcFolderLock::Lock(LPCTSTR folder) {
   if (m_fd < 0) return TRUE;
   auto timeout = std::chrono::milliseconds(host::CurrentSettings().publishLockTimeoutMs);
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+  while (!host::TryLockFolder(m_fd)) {
     if (errno == EINTR) continue;
     if (SignalCameFirst(path)) {
       Unlock();
@@ -93,6 +73,6 @@ BOOL CKzcFolderLock::Lock(LPCTSTR folder) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  RemoveStaleTemporaries(m_fd);
+  host::RemoveStaleTemporaries(m_fd, standin::IsTemporaryName);
   return TRUE;
 }

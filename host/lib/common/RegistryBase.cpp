@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
@@ -23,11 +25,16 @@ bool Bind(sqlite3_stmt* statement, int index, const std::string& text) {
 // A statement that finalizes itself.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) unprepared_ = sqlite3_errmsg(db);
+  }
   ~Statement() { sqlite3_finalize(statement_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  // Why the statement could not be made, empty when it was: the
+  // connection's later calls put their own outcome in its message.
+  const std::string& Unprepared() const { return unprepared_; }
   bool Bind(int index, const std::string& text) { return ::Bind(statement_, index, text); }
   int Step() { return statement_ == nullptr ? SQLITE_ERROR : sqlite3_step(statement_); }
   // Ready to run again with new values.
@@ -37,6 +44,7 @@ class Statement {
 
  private:
   sqlite3_stmt* statement_ = nullptr;
+  std::string unprepared_;
 };
 
 std::string Utf8(LPCTSTR text) { return standin::EncodeUtf8(text == nullptr ? L"" : text); }
@@ -50,6 +58,7 @@ std::string CannotStore(const std::string& why) {
 bool StoreValues(sqlite3* db, const std::string& key, const std::vector<std::pair<std::string, std::string>>& values,
                  std::string& error) {
   bool stored = host::BeginStoring(db);
+  std::string why;
   if (stored) {
     host::OtherSpellings others;
     // Parsed once for every value: parsing took longer than storing one.
@@ -62,10 +71,11 @@ bool StoreValues(sqlite3* db, const std::string& key, const std::vector<std::pai
                upsert.Bind(3, values[i].second) && upsert.Step() == SQLITE_DONE;
       if (stored) upsert.Reset();  // after a failure, sqlite3_errmsg says why
     }
+    why = upsert.Unprepared();
   }
   stored = stored && host::ExecWaiting(db, "COMMIT") == SQLITE_OK;
   if (!stored) {
-    error = CannotStore(sqlite3_errmsg(db));
+    error = CannotStore(why.empty() ? sqlite3_errmsg(db) : why);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   return stored;

@@ -8,17 +8,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <unordered_map>
 
 #include <standin/lettercase.h>
-#include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
+#include "FolderTemporaries.h"
 #include "HostSettings.h"
 
 namespace host {
@@ -156,6 +158,52 @@ bool CreateFile(const std::string& file, std::string& error) {
   return false;
 }
 
+// SQLite's files beside a database, named after it.
+constexpr std::string_view journalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+void RemoveJournals(const std::string& file) {
+  for (std::string_view suffix : journalSuffixes) unlink((file + std::string(suffix)).c_str());
+}
+
+// What a store is made in beside its place, and its journals, are named so
+// that publishing into the same folder never takes them for its own
+// temporary files.
+constexpr std::string_view makingPrefix = ".searchreg-store-";
+constexpr size_t uniqueLength = 6;  // mkostemp's XXXXXX
+
+bool IsMakingName(std::string_view name) {
+  if (name.size() < makingPrefix.size() + uniqueLength || name.substr(0, makingPrefix.size()) != makingPrefix)
+    return false;
+  for (char c : name.substr(makingPrefix.size(), uniqueLength))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  std::string_view suffix = name.substr(makingPrefix.size() + uniqueLength);
+  return suffix.empty() ||
+         std::find(std::begin(journalSuffixes), std::end(journalSuffixes), suffix) != std::end(journalSuffixes);
+}
+
+// The new file to make the store in, 0600, in the store's folder; -1 with
+// errno when none can be made.
+int CreateMakingFile(const std::string& file, std::string& making) {
+  making = (std::filesystem::path(file).parent_path() / makingPrefix).string() + std::string(uniqueLength, 'X');
+  return mkostemp(making.data(), O_CLOEXEC);
+}
+
+bool IsFree(const std::string& file) {
+  struct stat there;
+  return lstat(file.c_str(), &there) != 0 && errno == ENOENT;
+}
+
+int OpenFolderOf(const std::string& file) {
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  return open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// A last part that is empty, "." or ".." names a folder, there or not yet.
+bool NamesAFolder(const std::string& file) {
+  std::string_view last = std::string_view(file).substr(file.rfind('/') + 1);  // npos + 1 is the whole
+  return last.empty() || last == "." || last == "..";
+}
+
 // Where a value lies in the reader's table: its key and name by the case rule.
 std::string Place(std::string_view key, std::string_view name) {
   std::string folded = standin::UpperCaseUtf8(key);
@@ -291,6 +339,7 @@ std::string RegistryFile() {
 
 std::string RegistryFileRefusal(const std::string& file) {
   std::string refusal = "the registry " + file + " is not a regular file";
+  if (NamesAFolder(file)) return refusal;
   struct stat status;
   if (stat(file.c_str(), &status) == 0) return S_ISREG(status.st_mode) ? "" : refusal;
   // Nothing there is a store still to be made (or another run has just made
@@ -314,24 +363,34 @@ StoreWriter::~StoreWriter() {
   if (besideFd_ >= 0) close(besideFd_);
   // SQLite removes the journal files it made when it closes; after a
   // failure it can leave them.
-  if (!beside_.empty())
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) unlink((beside_ + suffix).c_str());
+  if (!beside_.empty()) {
+    unlink(beside_.c_str());
+    RemoveJournals(beside_);
+  }
+  UnlockFolder();  // last: what the store was being made in is gone
 }
 
 bool StoreWriter::Open(bool madeBeside, std::string& error) {
   file_ = RegistryFile();
   error = RegistryFileRefusal(file_);
   if (!error.empty() || !CreateFolder(std::filesystem::path(file_).parent_path(), error)) return false;
-  struct stat there;
-  if (madeBeside && lstat(file_.c_str(), &there) != 0 && errno == ENOENT) {
-    besideFd_ = standin::CreateTemporaryBeside(file_, beside_);  // 0600, as CreateFile makes it
+  bool making = IsFree(file_);
+  if (making) {
+    if (!LockFolder(error)) return false;
+    making = IsFree(file_);  // or another run has made the store meanwhile
+  }
+  if (making && madeBeside) {
+    besideFd_ = CreateMakingFile(file_, beside_);  // 0600, as CreateFile makes it
     if (besideFd_ < 0) {
       error = "cannot create the registry " + file_ + ": " + std::strerror(errno);
       beside_.clear();
       return false;
     }
-  } else if (!CreateFile(file_, error)) {
-    return false;
+  } else {
+    if (making) RemoveJournals(file_);  // see Close
+    bool created = CreateFile(file_, error);
+    UnlockFolder();  // the store is at its name: other runs open it there
+    if (!created) return false;
   }
   std::string reason;
   db_ = Connect(beside_.empty() ? file_ : beside_, SQLITE_OPEN_READWRITE, reason);
@@ -363,16 +422,42 @@ bool StoreWriter::Close(std::string& error) {
     error = "cannot store into the registry " + file_ + ": " + std::strerror(errno);
     return false;
   }
-  // A link, unlike a rename, never replaces a store another run has made meanwhile.
+  // Holding the folder, no other run makes the store, so what SQLite finds
+  // under a name still free was left by a store deleted while another run
+  // read it, or by a program killed writing one: a log whose pages, or a
+  // journal whose rollback, the next connection would put over these values.
+  if (IsFree(file_)) RemoveJournals(file_);
+  // A link, unlike a rename, never replaces a store another program has made meanwhile.
   if (link(beside_.c_str(), file_.c_str()) != 0) return false;
   unlink(beside_.c_str());
   beside_.clear();
-  std::filesystem::path folder = std::filesystem::path(file_).parent_path();
-  int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd < 0 || fsync(folderFd) != 0)
+  if (folderFd_ < 0) folderFd_ = OpenFolderOf(file_);
+  if (folderFd_ < 0 || fsync(folderFd_) != 0)
     error = "cannot store into the registry " + file_ + ": " + std::strerror(errno);
-  if (folderFd >= 0) close(folderFd);
   return true;
+}
+
+// Waits within the run's wait while another run makes the store, then
+// removes what killed runs were making it in. A folder that cannot be
+// opened or locked (a file system without locks) is made in as if by one
+// run; what may be another's making stays.
+bool StoreWriter::LockFolder(std::string& error) {
+  folderFd_ = OpenFolderOf(file_);
+  if (folderFd_ < 0) return true;
+  while (!TryLockFolder(folderFd_)) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return true;
+    if (!WaitALittle()) {
+      error = "cannot create the registry " + file_ + ": another run held its folder too long";
+      return false;
+    }
+  }
+  RemoveStaleTemporaries(folderFd_, IsMakingName);
+  return true;
+}
+
+void StoreWriter::UnlockFolder() {
+  if (folderFd_ >= 0) close(folderFd_);  // closing releases the lock
+  folderFd_ = -1;
 }
 
 // PRAGMA journal_mode=WAL answers busy without calling the busy handler while

@@ -17,7 +17,8 @@ namespace host {
 HOST_API std::string RegistryFile();
 
 // Why file cannot hold the store, empty when it can: it must be a regular
-// file (through links) or nothing yet. Opening a FIFO would block the run.
+// file (through links) or nothing yet, and not named as a folder is.
+// Opening a FIFO would block the run.
 HOST_API std::string RegistryFileRefusal(const std::string& file);
 
 // The value stored under key and name, which compare by the case rule;
@@ -34,7 +35,8 @@ void ForgetValueReader();
 // once its values are committed: the file synced, linked to the store's
 // name, and the folder synced. Nothing is at the name until the store is
 // whole, so the rollback journal and the write-ahead log SQLite would sync
-// ten times while making it in place would protect nothing.
+// ten times while making it in place would protect nothing. One run at a
+// time makes the store, holding its folder's lock.
 class StoreWriter {
  public:
   StoreWriter() = default;
@@ -55,9 +57,13 @@ class StoreWriter {
   bool Close(std::string& error);
 
  private:
+  bool LockFolder(std::string& error);
+  void UnlockFolder();
+
   std::string file_;
   std::string beside_;  // the new store's file until it takes its place
   int besideFd_ = -1;
+  int folderFd_ = -1;  // the store's folder, locked while the store is made
   sqlite3* db_ = nullptr;
 };
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <KzcFolderLock.h>
 #include <RegistryBase.h>
 #include <standin/lettercase.h>
 #include <standin/text.h>
@@ -458,8 +459,9 @@ TEST_F(Registry, ANewStoreAppearsWholeAndLeavesNothingBeside) {
   EXPECT_EQ(filesBeside(), std::vector<std::string>{"registry.sqlite3"});
   EXPECT_EQ(Read(L"url"), CString(L"first"));
 
+  // What a killed run left beside the store stays for the next.
   auto firstWriter = [&] {
-    std::filesystem::remove_all(folder_ / "config");
+    std::filesystem::remove(file_);
     pid_t child = fork();
     if (child == 0) {
       {
@@ -494,6 +496,10 @@ TEST_F(Registry, ANewStoreAppearsWholeAndLeavesNothingBeside) {
     }
   }
   EXPECT_GT(whole, 0);  // some runs got as far as storing
+  // The next run to make the store removes what the killed ones were making it in.
+  std::filesystem::remove(file_);
+  Write(L"url", L"last");
+  EXPECT_EQ(filesBeside(), std::vector<std::string>{"registry.sqlite3"});
 }
 
 TEST_F(Registry, TwoProcessesWritingAtOnceKeepBothValues) {
@@ -545,6 +551,89 @@ TEST_F(Registry, AFileThatIsNotADatabaseReadsAsDefaultAndRefusesWrites) {
   Write(L"url", L"lost?");
   EXPECT_NE(host::TakeRegistryWriteError().find("registry.sqlite3"), std::string::npos);
   EXPECT_EQ(ReadFile(file_), std::string(4096, 'x'));
+}
+
+// A table another program made that takes no value as ours do: the write
+// says why, as SQLite gave it.
+TEST_F(Registry, AWriteTheStoresTableRefusesSaysWhy) {
+  const std::pair<const char*, const char*> tables[] = {
+      {"CREATE TABLE registry(key TEXT, name TEXT, value TEXT)",
+       "ON CONFLICT clause does not match any PRIMARY KEY or UNIQUE constraint"},
+      {"CREATE TABLE registry(key TEXT, name TEXT, PRIMARY KEY(key, name))", "no such column: value"},
+  };
+  for (const auto& [table, reason] : tables) {
+    SCOPED_TRACE(table);
+    std::filesystem::remove_all(file_.parent_path());
+    std::filesystem::create_directories(file_.parent_path());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, table, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    Write(L"url", L"refused");
+    EXPECT_EQ(host::TakeRegistryWriteError(), "cannot store into the registry " + file_.string() + ": " + reason);
+  }
+}
+
+// Deleting the store forgets everything, even while SQLite has left files
+// under its name: another run's log of the old store, which it still reads,
+// or the journal of a program killed writing it. A new store takes none of
+// them for its own.
+TEST_F(Registry, ANewStoreTakesNothingLeftUnderItsName) {
+  struct Case {
+    const char* what;
+    const char* sql;  // run by another process, on the old store
+    bool killed;      // the process is killed at once, else it stays until the store is made anew
+    const char* left;
+  };
+  const Case cases[] = {
+      {"another run's log", "SELECT count(*) FROM registry", false, "-wal"},
+      {"a killed program's journal",
+       "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; CREATE TABLE notes(text); BEGIN; "
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+       "INSERT INTO notes SELECT randomblob(3000) FROM n",
+       true, "-journal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file_.parent_path());
+    Write(L"url", L"old");  // which leaves no connection for the child to share
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t other = fork();
+    if (other == 0) {
+      sqlite3* db = nullptr;
+      sqlite3_open(file_.c_str(), &db);
+      sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr);
+      Signal(ready[1]);
+      pause();
+      _exit(0);
+    }
+    Await(ready[0]);
+    close(ready[0]);
+    close(ready[1]);
+    auto end = [other] {
+      kill(other, SIGKILL);
+      waitpid(other, nullptr, 0);
+    };
+    if (c.killed)
+      end();
+    else
+      Write(L"url", L"logged");  // into the log the other process keeps from being checkpointed
+    EXPECT_TRUE(std::filesystem::exists(file_.string() + c.left));
+    std::filesystem::remove(file_);
+    Write(L"url", L"new");
+    EXPECT_EQ(host::TakeRegistryWriteError(), "");
+    EXPECT_STREQ(Read(L"url"), L"new");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    if (!c.killed) end();
+  }
 }
 
 TEST_F(Registry, AStoreLockedLongerThanTheTimeoutRefusesTheWriteAndKeepsWhatItHas) {
@@ -620,28 +709,34 @@ TEST_F(Registry, AStoreLockedThroughTheRunCostsOneTimeout) {
   EXPECT_EQ(Read(L"url"), CString(L"kept"));
 }
 
+// Also with the store in the folder the runs publish into, where publishing
+// clears what killed runs left.
 TEST_F(Registry, ManyFirstRunsAtOnceKeepAllTheirValues) {
-  for (int round = 0; round < 10; ++round) {
-    std::filesystem::remove_all(folder_ / "config");
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    std::vector<pid_t> runs;
-    for (int i = 0; i < 24; ++i) {
-      pid_t run = fork();
-      if (run == 0) {
-        ::close(start[1]);
-        char go;
-        (void)!read(start[0], &go, 1);  // all start together, at the pipe's close
-        Write((L"run" + std::to_wstring(i)).c_str(), L"kept");
-        ExitWithWriteError();
+  for (bool publishing : {false, true}) {
+    SCOPED_TRACE(publishing ? "publishing beside the store" : "the store alone");
+    for (int round = 0; round < 10; ++round) {
+      std::filesystem::remove_all(folder_ / "config");
+      int start[2];
+      ASSERT_EQ(pipe(start), 0);
+      std::vector<pid_t> runs;
+      for (int i = 0; i < 24; ++i) {
+        pid_t run = fork();
+        if (run == 0) {
+          ::close(start[1]);
+          char go;
+          (void)!read(start[0], &go, 1);  // all start together, at the pipe's close
+          Write((L"run" + std::to_wstring(i)).c_str(), L"kept");
+          if (publishing) CKzcFolderLock().Lock(file_.parent_path().wstring().c_str());
+          ExitWithWriteError();
+        }
+        runs.push_back(run);
       }
-      runs.push_back(run);
+      ::close(start[0]);
+      ::close(start[1]);
+      for (pid_t run : runs) EXPECT_TRUE(ExitedWell(run)) << "round " << round;
+      for (int i = 0; i < 24; ++i) EXPECT_EQ(Read((L"run" + std::to_wstring(i)).c_str()), CString(L"kept"));
+      if (HasFailure()) return;
     }
-    ::close(start[0]);
-    ::close(start[1]);
-    for (pid_t run : runs) EXPECT_TRUE(ExitedWell(run)) << "round " << round;
-    for (int i = 0; i < 24; ++i) EXPECT_EQ(Read((L"run" + std::to_wstring(i)).c_str()), CString(L"kept"));
-    if (HasFailure()) break;
   }
 }
 
