@@ -16,6 +16,7 @@
 #include "ParserComplaints.h"
 #include "SourcePositions.h"
 #include "Suggestion.h"
+#include "TemplateLinks.h"
 
 namespace check {
 namespace {
@@ -200,8 +201,8 @@ class DefinitionChecker {
   }
 
   // The pages are written to the output folder, where the template folder's
-  // top-level files alone are copied: a banner's relative address must name
-  // one. A link may lead to the user's own pages there, so it is named only
+  // top-level files alone are copied (a link only when it leads inside it):
+  // a banner's relative address must name one. A link may lead to the user's own pages there, so it is named only
   // when it names a file below the template folder, which is not copied.
   void CheckCopied(Element* element, const wchar_t* attribute, bool image) {
     std::wstring url = element->getAttribute(attribute);
@@ -210,7 +211,8 @@ class DefinitionChecker {
     fs::path named = templateFolder_;
     for (const std::string& segment : *path) named /= segment;
     std::error_code error;
-    bool topLevel = path->size() == 1 && fs::is_regular_file(named, error);
+    bool topLevel =
+        path->size() == 1 && fs::is_regular_file(named, error) && host::LinkLeadingOutside(named.string()).empty();
     if (topLevel || (!image && (path->size() == 1 || !fs::exists(named, error)))) return;
     Warning(
         PlaceOf(element, attribute),

@@ -196,6 +196,12 @@ TEST_F(CatalogueCheck, ChecksWhatTheLoaderKeepsAndThePagesReach) {
                          "0 errors and 3 warnings in 1 definition file of " +
                          folder.string() + "\n");
   EXPECT_EQ(run.status, 0);
+  // A link leading out of the template folder is not copied.
+  folder_.Write("elsewhere.gif", "GIF89a");
+  fs::remove(folder / "b.gif");
+  fs::create_symlink(folder_ / "elsewhere.gif", folder / "b.gif");
+  EXPECT_NE(Check(folder).out.find(file + ":5:7: warning: img=\"./b%2Egif?v=2\" names no top-level file"),
+            std::string::npos);
 }
 
 TEST_F(CatalogueCheck, NamesWhatTheFolderLacks) {
