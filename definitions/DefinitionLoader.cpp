@@ -11,15 +11,12 @@
 #include <ArraySort.h>
 #include <DefinitionRules.h>
 #include <Dom.h>
-#include <ElementText.h>
 #include <KzcCommon.h>
 #include <KzcFileFind.h>
 #include <KzcFileUtil.h>
-#include <standin/lettercase.h>
-#include <standin/text.h>
+#include <MarkupLimits.h>
 
 #include "DocumentScope.h"
-#include "MarkupLimits.h"
 #include "VlySearchRegist.h"
 
 namespace {
@@ -50,6 +47,13 @@ CString addressOf(Element* element, const wchar_t* name, const CString& fileName
   TRACE(L"searchreg: %s: %s=\"%s\" left empty: only http, https and relative addresses are published\n",
         fileName.GetString(), name, url.GetString());
   return CString();
+}
+
+// True when the ANSI code page decodes the bytes into the very text they
+// are the UTF-8 of.
+bool decodesAsUtf8(std::string_view bytes) {
+  return GetACP() == CP_UTF8 && (bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                                      static_cast<int>(bytes.size()), NULL, 0) != 0);
 }
 
 void tracePassedOver(const CString& fileName, const wchar_t* reason) {
@@ -134,9 +138,7 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
   try {
     ULONGLONG length = file.GetLength();
     if (length > maxDefinitionBytes) {
-      CString reason;
-      reason.Format(L"larger than %d MB", static_cast<int>(maxDefinitionBytes >> 20));
-      tracePassedOver(fileName, reason);
+      tracePassedOver(fileName, tooLargeReason(maxDefinitionBytes));
       return false;
     }
     buffer.resize(static_cast<size_t>(length) + 1);
@@ -155,13 +157,11 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
   // that decodes into the very text the bytes are the UTF-8 of, the parser
   // takes them as they are instead of through a wide copy.
   std::string_view bytes(buffer.data(), strlen(buffer.data()));
-  bool asItself = standin::DecodesAnsiAsItself(bytes);
+  bool asItself = decodesAsUtf8(bytes);
   CString text;
   if (!asItself) text = buffer.data();
   if (asItself ? hasTagOfTooManyAttributes(bytes) : hasTagOfTooManyAttributes(text, text.GetLength())) {
-    CString reason;
-    reason.Format(L"a start tag holds more than %d attributes", maxAttributesPerTag);
-    tracePassedOver(fileName, reason);
+    tracePassedOver(fileName, tooManyAttributesReason());
     return false;
   }
   if (asItself)
@@ -220,7 +220,7 @@ void CVlySearchRegist::readFields(Node* paramList, SEARCHINFO* site) {
       else if (name == "default")
         field->defaultValue = fieldTexts.Get(value);
       else if (name == "hidden")
-        field->hidden = definition_rules::isHiddenValue(value);
+        field->hidden = definition_rules::isHiddenValue(fieldTexts.Get(value));
       else if (name == "type")
         field->type = fieldTexts.Get(value);
       else if (name == "select")
@@ -233,8 +233,7 @@ void CVlySearchRegist::readFields(Node* paramList, SEARCHINFO* site) {
 }
 
 bool CVlySearchRegist::isElementNamed(Node* node, const wchar_t* name) {
-  Element* element = asElement(node);
-  return element != NULL && standin::EqualNoCaseUtf8(element->tagNameUtf8(), name);
+  return definition_rules::isElementNamed(node, name);
 }
 
 // Most fields choose nothing; the others mostly share their choices, whose

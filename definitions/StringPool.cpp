@@ -1,30 +1,39 @@
 // Decoding the DOM's UTF-8 into records, once for each text that repeats.
 #include "stdafx.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
-
-#include <standin/text.h>
 
 #include "StringPool.h"
 
 const CString& CStringPool::Get(std::string_view utf8) {
-  slots_.MakeRoom(texts_.size());
-  auto hash = static_cast<uint32_t>(std::hash<std::string_view>()(utf8));
-  size_t slot = slots_.Probe(hash, [&](size_t place) { return Bytes(texts_[place]) == utf8; });
-  if (!slots_.Empty(slot)) return texts_[slots_.Place(slot)].decoded;
-  // Beyond what a slot's half can count the text is decoded each time.
-  if (bytes_.size() + utf8.size() > UINT32_MAX || texts_.size() >= UINT32_MAX - 1) {
+  UINT place;
+  if (places_.Lookup(utf8, place)) return texts_[place];
+  // Beyond what the map can number the text is decoded each time.
+  if (texts_.size() >= UINT32_MAX - 1) {
     unpooled_ = DecodedString(utf8);
     return unpooled_;
   }
-  texts_.push_back({DecodedString(utf8), static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(utf8.size())});
-  bytes_.append(utf8);
-  slots_.Fill(slot, hash, texts_.size() - 1);
-  return texts_.back().decoded;
+  texts_.push_back(DecodedString(utf8));
+  places_.SetAt(Keep(utf8), static_cast<UINT>(texts_.size() - 1));
+  return texts_.back();
 }
 
-std::string_view CStringPool::Bytes(const Text& text) const {
-  return std::string_view(bytes_.data() + text.bytesAt, text.length);
+std::string_view CStringPool::Keep(std::string_view utf8) {
+  if (utf8.empty()) return std::string_view();
+  if (utf8.size() > room_) {
+    size_t size = std::max(blockBytes, utf8.size());
+    std::unique_ptr<char[]> block(new char[size]);
+    blocks_.push_back(std::move(block));
+    top_ = blocks_.back().get();
+    room_ = size;
+  }
+  std::string_view kept(static_cast<const char*>(std::memcpy(top_, utf8.data(), utf8.size())), utf8.size());
+  top_ += utf8.size();
+  room_ -= utf8.size();
+  return kept;
 }
 
 const SELECTDATA* CStringPool::Choice(const CString& select) {
@@ -46,19 +55,21 @@ const SELECTDATA* CStringPool::Choice(const CString& select) {
 }
 
 void CStringPool::Clear() {
-  slots_.Clear();
+  places_.RemoveAll();
   decltype(texts_)().swap(texts_);
-  decltype(bytes_)().swap(bytes_);
+  decltype(blocks_)().swap(blocks_);
+  top_ = nullptr;
+  room_ = 0;
   decltype(choices_)().swap(choices_);
 }
 
 CString DecodedString(std::string_view utf8) {
   // Never more characters than bytes: most texts decode on the stack.
+  if (utf8.empty()) return CString();
+  int length = static_cast<int>(utf8.size());
   wchar_t chars[256];
-  if (utf8.size() <= std::size(chars)) {
-    size_t length = standin::DecodeUtf8Prefix(utf8, chars, std::size(chars));
-    return CString(chars, static_cast<int>(length));
-  }
-  std::wstring text = standin::DecodeUtf8(utf8);
-  return CString(text.c_str(), static_cast<int>(text.size()));
+  if (utf8.size() <= std::size(chars))
+    return CString(chars, MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, chars, length));
+  std::unique_ptr<wchar_t[]> text(new wchar_t[utf8.size()]);
+  return CString(text.get(), MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, text.get(), length));
 }

@@ -5,15 +5,15 @@
 
 #include "stdafx.h"
 
-#include <cstdint>
+#include <afxtempl.h>
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <standin/hashslots.h>
 
 #include "SearchRecords.h"
 
@@ -36,17 +36,17 @@ class CStringPool {
       return std::hash<std::basic_string_view<Char>>()(text);
     }
   };
-  // A file can hold hundreds of thousands of texts seen once: they are
-  // kept in a few flat arrays, not as a node each.
-  struct Text {
-    CString decoded;
-    uint32_t bytesAt;
-    uint32_t length;
-  };
-  std::string_view Bytes(const Text& text) const;
-  standin::HashSlots slots_;
-  std::vector<Text> texts_;
-  std::string bytes_;  // every text's UTF-8, one after another
+  // A copy of the bytes that stays where it is until Clear.
+  std::string_view Keep(std::string_view utf8);
+  // A file can hold hundreds of thousands of texts seen once: their bytes
+  // lie one after another in a few large blocks, not in a string each.
+  static constexpr size_t blockBytes = 1 << 16;
+  // Where each text's CString lies in texts_, by the text's kept bytes.
+  CMap<std::string_view, std::string_view, UINT, UINT> places_;
+  std::vector<CString> texts_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* top_ = nullptr;  // where the last block's free room starts
+  size_t room_ = 0;
   CString unpooled_;
   std::unordered_map<std::wstring, std::optional<SELECTDATA>, Hash<wchar_t>, std::equal_to<>> choices_;
 };

@@ -8,6 +8,9 @@
 
 #include "VlySearchRegistDlg.h"
 
+// What a URL row shows until the user enters the site's address.
+static const wchar_t urlPrefill[] = L"http://";
+
 CVlySearchRegistDlg::CVlySearchRegistDlg(CVlySearchRegist* pCatalogue, const CString& url, const CString& comment,
                                          CWnd* parent)
     : CDialog(IDD, parent),
@@ -92,7 +95,7 @@ int CVlySearchRegistDlg::addFieldRow(int& rowsAdded, SEARCHFIELD* field) {
   int row = fieldList.InsertItem(rowsAdded, field->label);
   rowsAdded++;
   if (field->name.CompareNoCase(L"url") == 0 && remembered.IsEmpty())
-    fieldList.SetItemText(row, 1, defaultUrl.IsEmpty() ? CString(L"http://") : defaultUrl);
+    fieldList.SetItemText(row, 1, defaultUrl.IsEmpty() ? CString(urlPrefill) : defaultUrl);
   else if (field->name.CompareNoCase(L"comment") == 0 && remembered.IsEmpty() && !defaultComment.IsEmpty())
     fieldList.SetItemText(row, 1, defaultComment);
   if (!remembered.IsEmpty()) fieldList.SetItemText(row, 1, remembered);
@@ -168,7 +171,9 @@ void CVlySearchRegistDlg::OnOK() {
 
 bool CVlySearchRegistDlg::isEntered(SEARCHFIELD* field, const CString& text) {
   if (field->required && text.IsEmpty()) return false;
-  return field->name != L"url" || text.CompareNoCase(L"http://") != 0;
+  // Held by its exact name, as it always was, though the pre-fill folds case:
+  // a field named "URL" may be committed as http://.
+  return field->name != L"url" || text.CompareNoCase(urlPrefill) != 0;
 }
 
 void CVlySearchRegistDlg::reportNotEntered(SEARCHFIELD* field) {

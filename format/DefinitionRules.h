@@ -4,17 +4,30 @@
 
 #include <string_view>
 
+#include <Dom.h>
 #include <afx.h>
-#include <standin/lettercase.h>
 
 namespace definition_rules {
+
+// An element of that name, letters of either case alike.
+inline bool isElementNamed(Node* node, const wchar_t* name) {
+  return node != NULL && node->getNodeType() == Node::ELEMENT_NODE && static_cast<Element*>(node)->hasTagName(name);
+}
+
+// The element's text: its first child when that is text, in UTF-8; false,
+// and text untouched, when it is not.
+inline bool elementText(Node* element, std::string_view& text) {
+  Node* first = element->getFirstChild();
+  if (first == NULL || first->getNodeType() != Node::TEXT_NODE) return false;
+  text = static_cast<Text*>(first)->dataUtf8();
+  return true;
+}
 
 // A file of this name is never loaded.
 inline bool isSkippedFileName(const CString& name) { return name.CompareNoCase(L"infoseek.xml") == 0; }
 
-// The attribute's value as the document keeps it, in UTF-8.
-inline bool isHiddenValue(std::string_view value) {
-  return standin::EqualNoCaseUtf8(value, L"yes") || standin::EqualNoCaseUtf8(value, L"true");
+inline bool isHiddenValue(const CString& value) {
+  return value.CompareNoCase(L"yes") == 0 || value.CompareNoCase(L"true") == 0;
 }
 
 inline bool isTwoChoiceType(const CString& type) { return type.CompareNoCase(L"radio") == 0; }

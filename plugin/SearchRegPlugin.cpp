@@ -23,11 +23,14 @@ extern "C" int APIENTRY DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpRe
   return 1;
 }
 
+// The oldest host build whose table has the entries filled here.
+static const int oldestHostBuild = 94;
+
 extern "C" __declspec(dllexport) int WINAPI
     FSetFunctionAddress(FARPROC* table, INT_PTR reserved, int interfaceVersion, int hostBuild) {
-  if (interfaceVersion != 1) return 1;
+  if (interfaceVersion != hostInterfaceVersion) return 1;
   if (table == NULL) return 2;
-  if (hostBuild <= 93) return 3;
+  if (hostBuild < oldestHostBuild) return 3;
   table[hostEntryRunRegistrationForSite] = reinterpret_cast<FARPROC>(&runRegistrationForSite);
   table[hostEntryRunRegistration] = reinterpret_cast<FARPROC>(&runRegistration);
   return 0;

@@ -8,7 +8,7 @@
 #include <KzcFileUtil.h>
 
 #include "DocumentScope.h"
-#include "MarkupLimits.h"
+#include "PageLimits.h"
 #include "PageWriter.h"
 #include "VlySearchRegist.h"
 
@@ -51,9 +51,7 @@ PageSource readPage(const CString& path, std::vector<char>& bytes) {
   }
   ULONGLONG length = file.GetLength();
   if (length > maxPageBytes) {
-    CString reason;
-    reason.Format(L"it is larger than %d MB", static_cast<int>(maxPageBytes >> 20));
-    VlyReportFileRefusal(path, reason);
+    VlyReportFileRefusal(path, L"it is " + tooLargeReason(maxPageBytes));
     return pageRefused;
   }
   bytes.resize(static_cast<size_t>(length) + 1);
@@ -88,9 +86,7 @@ void CVlySearchRegist::updateNavigationPage() {
     std::vector<char>().swap(bytes);
     int length = static_cast<int>(wcslen(text));
     if (hasHtmlTagOfTooManyAttributes(text, length)) {
-      CString reason;
-      reason.Format(L"a start tag holds more than %d attributes", maxAttributesPerTag);
-      VlyReportFileRefusal(path, reason);
+      VlyReportFileRefusal(path, tooManyAttributesReason());
       return;
     }
     document->createNodes(text, length, NULL, false);

@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the plug-in opens or links to in the template folder by name.
-const char* const namesThePluginNeeds[] = {"index.htm", "navi.htm", "regist.gif", "data"};
+// Every name the plug-in asks the template folder for.
+const char* const namesThePluginNeeds[] = {templateStartPage, templateNavigationPage, templateButton,
+                                           templateDataFolder};
 
 // The folder as a path without a trailing separator, so that its parents
 // are its ancestors.
@@ -34,7 +35,8 @@ std::string FolderRefusal(const fs::path& folder, const std::string& shown) {
   return "";
 }
 
-// The entries of folder whose name is name but for letter case.
+}  // namespace
+
 std::vector<std::string> NamedButForCase(const fs::path& folder, const std::string& name) {
   std::vector<std::string> found;
   std::error_code error;
@@ -44,8 +46,6 @@ std::vector<std::string> NamedButForCase(const fs::path& folder, const std::stri
   }
   return found;
 }
-
-}  // namespace
 
 std::string PathNamingFault(const std::string& path) {
   if (path.find('\\') != std::string::npos) return "its path holds a backslash";

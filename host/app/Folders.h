@@ -7,6 +7,15 @@
 #include <system_error>
 #include <vector>
 
+// What the plug-in opens or links to in the template folder, by these names.
+inline constexpr const char* templateStartPage = "index.htm";
+inline constexpr const char* templateNavigationPage = "navi.htm";
+inline constexpr const char* templateButton = "regist.gif";
+inline constexpr const char* templateDataFolder = "data";
+
+// The entries of folder whose name is name but for letter case.
+std::vector<std::string> NamedButForCase(const std::filesystem::path& folder, const std::string& name);
+
 // Why the plug-in would name another file or folder than path, empty when it
 // names that one: it takes '\\' for a separator, and the stand-in hands its
 // names to the file system in UTF-8.

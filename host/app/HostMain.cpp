@@ -19,7 +19,6 @@
 #include <standin/modules.h>
 #include <standin/output.h>
 #include <standin/signals.h>
-#include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
 #include "Folders.h"
@@ -44,6 +43,12 @@ enum ExitStatus { exitRun = 0, exitHostFailure = 1, exitUsage = 2 };
 int Fail(const std::string& message, int status = exitHostFailure) {
   std::fprintf(stderr, "searchreg-host: %s\n", standin::EscapeControls(message).c_str());
   return status;
+}
+
+// A command line the program cannot run: what is wrong in it, and where help is.
+int FailUsage(const std::string& message) {
+  std::fprintf(stderr, "searchreg-host: %s\nTry 'searchreg-host --help'.\n", message.c_str());
+  return exitUsage;
 }
 
 void Warn(const std::string& message) {
@@ -246,8 +251,8 @@ int Run(const HostOptions& options) {
         "database names none): give --registry FILE");
   std::string storeRefusal = host::RegistryFileRefusal(host::RegistryFile());
   if (!storeRefusal.empty()) return Fail(storeRefusal);
-  settings.opener = options.openerGiven ? options.opener : "xdg-open";
-  settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath("xdg-open");
+  settings.opener = options.openerGiven ? options.opener : host::defaultOpener;
+  settings.hasOpener = options.openerGiven ? !options.opener.empty() : OnPath(host::defaultOpener);
   std::optional<VerboseOutput> verbose;
   if (options.verbose) verbose.emplace(templateRead, fs::path(options.outputFolder).lexically_normal());
 
@@ -298,16 +303,11 @@ int Main(int argc, char** argv) {
   switch (ParseOptions(argc, argv, options, error)) {
     case ParseOutcome::help: std::fputs(usageText, stdout); return exitRun;
     case ParseOutcome::version: std::fputs(versionText, stdout); return exitRun;
-    case ParseOutcome::usageError:
-      std::fprintf(stderr, "searchreg-host: %s\nTry 'searchreg-host --help'.\n", error.c_str());
-      return exitUsage;
+    case ParseOutcome::usageError: return FailUsage(error);
     case ParseOutcome::run: break;
   }
-  if (!options.codepage.empty() && !standin::SetAnsiCodePage(options.codepage.c_str())) {
-    std::fprintf(stderr, "searchreg-host: unknown code page %s\nTry 'searchreg-host --help'.\n",
-                 standin::EscapeControls(options.codepage).c_str());
-    return exitUsage;
-  }
+  if (!options.codepage.empty() && !standin::SetAnsiCodePage(options.codepage.c_str()))
+    return FailUsage("unknown code page " + standin::EscapeControls(options.codepage));
   try {
     return Run(options);
   } catch (...) {

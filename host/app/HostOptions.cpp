@@ -104,6 +104,15 @@ ParseOutcome ParseOptions(int argc, char** argv, HostOptions& options, std::stri
     error = "unexpected argument " + standin::EscapeControls(argv[optind]);
     return ParseOutcome::usageError;
   }
+  // Typed as it comes, a byte that is not UTF-8 would be published and
+  // remembered as U+FFFD.
+  for (auto [option, text] : {std::pair{"--url", &options.url},
+                              {"--alternate-url", &options.alternateUrl},
+                              {"--comment", &options.comment}}) {
+    if (standin::IsWellFormedUtf8(*text)) continue;
+    error = std::string(option) + " takes text in UTF-8";
+    return ParseOutcome::usageError;
+  }
   for (auto [option, path] : {std::pair{"--template", &options.templateFolder}, {"--output", &options.outputFolder}}) {
     // As written; the folders as the plug-in names them are checked before the run.
     if (PathNamingFault(*path).empty()) continue;

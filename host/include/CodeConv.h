@@ -19,12 +19,9 @@ class HOST_API CodeConv {
   // the ANSI code page a character it cannot hold is written as a numeric
   // character reference.
   const char* Export(const wchar_t* text, int length, int charset, int newline);
-  // The same for a document's markup, which is encoded as it is written
-  // and never held whole as text.
-  const char* Export(const Document& document, int charset, int newline);
-  // The same bytes handed to piece a part at a time (about
-  // Document::markupPiece bytes each, without the terminating zero), so
-  // that a page is never held whole in any form.
+  // The same bytes of a document's markup, handed to piece a part at a time
+  // (about Document::markupPiece bytes each, without the terminating zero)
+  // as it is written, so that a page is never held whole in any form.
   void Export(const Document& document, int charset, int newline, const std::function<void(std::string_view)>& piece);
 
   // A page's bytes as NUL-terminated text, valid until the encoder goes or

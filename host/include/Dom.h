@@ -208,6 +208,9 @@ class HOST_API Element : public Node {
   // is merged in place; its texts are not views into this element.
   void setAttributesUtf8(std::vector<Attribute>& list);
   std::string_view tagNameUtf8() const;
+  // Whether the tag name is name, letters of either case alike: nothing is
+  // decoded.
+  bool hasTagName(const wchar_t* name) const;
   Attributes attributes() const;
   // The HTML tag identifier of the element's name (DomUtBase.h), found once.
   int tagId() const;
@@ -329,8 +332,6 @@ class HOST_API Document : public Node {
   static constexpr size_t markupPiece = 1 << 16;
   // The same markup as UTF-8 bytes, pieces of about markupPiece bytes.
   void writeMarkupUtf8(const std::function<void(std::string_view)>& piece) const;
-  // About how many bytes the markup takes in UTF-8.
-  size_t estimatedMarkupBytes() const;
 
   // Change recording for undo; nothing is recorded here either way.
   void enableRecord(bool on) { recording_ = on; }

@@ -13,6 +13,9 @@ namespace host {
 
 enum class Engineer { none, holdingGlobalDom, withoutDom };
 
+// What opens the start page when no --open-with is given, if it is on PATH.
+inline constexpr const char* defaultOpener = "xdg-open";
+
 struct Settings {
   CString templateFolder;  // absolute, ending in a separator
   CString outputFolder;    // absolute, ending in a separator
@@ -21,7 +24,7 @@ struct Settings {
   int registryBusyTimeoutMs = 5000;  // how long a run waits in all for other processes' locks
   int publishLockTimeoutMs = 5000;   // how long publishing waits for another run's
   bool hasOpener = true;
-  std::string opener = "xdg-open";
+  std::string opener = defaultOpener;
   bool hasGlobalDom = true;
   Engineer engineer = Engineer::holdingGlobalDom;
 };

@@ -31,13 +31,14 @@ void ScaleRows(std::vector<Rect>& cells, int rows, int available) {
 
 DialogLayout Arrange(const HWND__* dialog, int screenRows, int screenColumns, int hintRows) {
   DialogLayout layout;
-  int interiorRows = std::max(1, dialog->cy / 8);
-  int interiorColumns = std::max(1, dialog->cx / 4);
+  int interiorRows = std::max(1, CellRows(dialog->cy));
+  int interiorColumns = std::max(1, CellColumns(dialog->cx));
   layout.neededRows = interiorRows + 2;
   layout.neededColumns = interiorColumns + 2;
   std::vector<Rect> cells;
   for (const auto& child : dialog->children)
-    cells.push_back({child->y / 8, child->x / 4, std::max(1, child->cy / 8), std::max(1, child->cx / 4)});
+    cells.push_back({CellRows(child->y), CellColumns(child->x), std::max(1, CellRows(child->cy)),
+                     std::max(1, CellColumns(child->cx))});
   int availableRows = std::max(1, screenRows - hintRows - 2);
   if (interiorRows > availableRows) {
     ScaleRows(cells, interiorRows, availableRows);

@@ -113,7 +113,9 @@ class ScriptFrontEnd : public FrontEnd {
       }
       if (IsBlank(line) || line[0] == L'#') continue;
       CString reason;
-      if (!Perform(dialog, line, reason)) {
+      // Its bad bytes would be typed as U+FFFD: another text than the line's.
+      if (!lineIsUtf8_) reason = L"the line is not UTF-8";
+      if (!lineIsUtf8_ || !Perform(dialog, line, reason)) {
         std::fprintf(stderr, "script: line %d: %s\n", lineNumber_, Escape(reason).c_str());
         failed_ = true;
         EndWith(dialog, IDCANCEL);
@@ -147,6 +149,7 @@ class ScriptFrontEnd : public FrontEnd {
     if (c == EOF && bytes.empty()) return false;
     if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
     ++lineNumber_;
+    lineIsUtf8_ = IsWellFormedUtf8(bytes);
     std::wstring text = DecodeUtf8(bytes);
     line = CString(text.data(), static_cast<int>(text.size()));
     return true;
@@ -246,6 +249,7 @@ class ScriptFrontEnd : public FrontEnd {
   std::FILE* input_;
   std::FILE* output_;
   int lineNumber_ = 0;
+  bool lineIsUtf8_ = true;
   bool failed_ = false;
   int readError_ = 0;  // the errno of the read that failed
 };

@@ -52,7 +52,6 @@ class STANDIN_API CListCtrl : public CWnd {
   DWORD_PTR GetItemData(int item) const;
   // item -1 sets the state of every item.
   BOOL SetItemState(int item, UINT state, UINT mask);
-  UINT GetItemState(int item, UINT mask) const;
   int GetNextItem(int item, int flags) const;
   UINT GetSelectedCount() const;
   DWORD GetExtendedStyle() const;

@@ -143,10 +143,12 @@ typedef struct tagNMHDR {
 #define ERROR_MOD_NOT_FOUND 126
 #define ERROR_PROC_NOT_FOUND 127
 #define ERROR_DIR_NOT_EMPTY 145
+#define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_FILE_TOO_LARGE 223
 #define ERROR_NO_MORE_FILES 18
+#define ERROR_NO_UNICODE_TRANSLATION 1113
 #define ERROR_DLL_INIT_FAILED 1114
 #define ERROR_CANT_RESOLVE_FILENAME 1921
 
@@ -155,6 +157,18 @@ STANDIN_API int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UI
 
 STANDIN_API DWORD WINAPI GetLastError();
 STANDIN_API void WINAPI SetLastError(DWORD error);
+
+#define CP_UTF8 65001
+#define MB_ERR_INVALID_CHARS 0x00000008
+
+// The ANSI code page's number: CP_UTF8 for UTF-8, the number a CPnnn or
+// WINDOWS-nnn name carries, 0 for any other (the stand-in takes iconv names).
+STANDIN_API UINT WINAPI GetACP();
+// UTF-8 only (CP_UTF8), as Windows converts it: bytes that do not decode
+// become U+FFFD, or fail with MB_ERR_INVALID_CHARS; an out of 0 characters
+// asks how many the bytes take. A length of -1 takes them to their zero.
+STANDIN_API int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int length, LPWSTR out,
+                                           int capacity);
 
 STANDIN_API DWORD WINAPI GetFileAttributesW(LPCWSTR fileName);
 STANDIN_API BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD attributes);

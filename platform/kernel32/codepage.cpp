@@ -1,11 +1,13 @@
 // The process's ANSI code page, converted through iconv.
 #include <cerrno>
+#include <cstring>
 #include <cwchar>
 #include <iconv.h>
 #include <iterator>
 #include <langinfo.h>
 #include <map>
 #include <mutex>
+#include <strings.h>
 
 #include <standin/text.h>
 
@@ -16,6 +18,19 @@ constexpr wchar_t replacement = 0xFFFD;
 const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
 
 bool IsUtf8(const std::string& name) { return name == "UTF-8" || name == "utf-8" || name == "UTF8"; }
+
+// The number of a code page iconv names as Windows does (CP932,
+// WINDOWS-1252); 0 for another name.
+UINT WindowsNumberOf(const std::string& name) {
+  for (const char* prefix : {"CP", "WINDOWS-"}) {
+    size_t length = std::strlen(prefix);
+    if (name.size() <= length || strncasecmp(name.c_str(), prefix, length) != 0) continue;
+    std::string digits = name.substr(length);
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<UINT>(std::stoul(digits));
+  }
+  return 0;
+}
 
 // Whether the decoder holds a character back until the next shows whether
 // a combining mark follows (glibc's CP1255, CP1258, TCVN and TSCII do): a
@@ -165,16 +180,6 @@ std::wstring DecodeAnsi(std::string_view bytes) {
   return DecodeWith(cp.decoder, cp.decoderHoldsBack, bytes);
 }
 
-bool DecodesAnsiAsItself(std::string_view bytes) {
-  CodePage& cp = Current();
-  {
-    std::lock_guard guard(cp.lock);
-    cp.OpenDefaultIfUnset();
-    if (cp.decoder != noConverter) return false;
-  }
-  return IsWellFormedUtf8(bytes);
-}
-
 size_t DecodeAnsi(std::string_view bytes, wchar_t* out, size_t capacity) {
   CodePage& cp = Current();
   std::lock_guard guard(cp.lock);
@@ -228,3 +233,10 @@ bool EncodeAnsiChar(wchar_t ch, std::string& out) {
 }
 
 }  // namespace standin
+
+UINT WINAPI GetACP() {
+  standin::CodePage& cp = standin::Current();
+  std::lock_guard guard(cp.lock);
+  cp.OpenDefaultIfUnset();
+  return cp.decoder == standin::noConverter ? CP_UTF8 : standin::WindowsNumberOf(cp.name);
+}

@@ -131,6 +131,35 @@ char* Encode(std::wstring_view text, char* out) {
   return out;
 }
 
+// True when bytes are well-formed UTF-8; counts their characters into
+// chars as it reads.
+bool CountWellFormed(std::string_view bytes, size_t& chars) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t size = bytes.size();
+  size_t i = 0;
+  size_t extra = 0;  // the bytes beyond each character's first
+  while (i < size) {
+    while (size - i >= byteRun && AllAscii(p + i)) i += byteRun;
+    while (i < size && p[i] < 0x80) ++i;
+    while (i < size && p[i] >= 0x80) {
+      char32_t c;
+      if (size - i >= 3 && DecodeThree(p + i, c)) {
+        i += 3;
+        extra += 2;
+        continue;
+      }
+      // What DecodeOne takes whole without a U+FFFD; one in the text is
+      // only ever the three bytes above.
+      auto length = static_cast<size_t>(SequenceLength(p[i]));
+      if (length < 2 || size - i < length || DecodeOne(bytes, i, c) != length || c == replacement) return false;
+      i += length;
+      extra += length - 1;
+    }
+  }
+  chars = size - extra;
+  return true;
+}
+
 }  // namespace
 
 size_t DecodeUtf8Prefix(std::string_view& bytes, wchar_t* out, size_t capacity) {
@@ -156,26 +185,8 @@ size_t DecodeUtf8Prefix(std::string_view& bytes, wchar_t* out, size_t capacity) 
 }
 
 bool IsWellFormedUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t size = bytes.size();
-  size_t i = 0;
-  while (i < size) {
-    while (size - i >= byteRun && AllAscii(p + i)) i += byteRun;
-    while (i < size && p[i] < 0x80) ++i;
-    while (i < size && p[i] >= 0x80) {
-      char32_t c;
-      if (size - i >= 3 && DecodeThree(p + i, c)) {
-        i += 3;
-        continue;
-      }
-      // What DecodeOne takes whole without a U+FFFD; one in the text is
-      // only ever the three bytes above.
-      auto length = static_cast<size_t>(SequenceLength(p[i]));
-      if (length < 2 || size - i < length || DecodeOne(bytes, i, c) != length || c == replacement) return false;
-      i += length;
-    }
-  }
-  return true;
+  size_t chars;
+  return CountWellFormed(bytes, chars);
 }
 
 std::wstring DecodeUtf8(std::string_view bytes) {
@@ -272,3 +283,29 @@ std::string EscapeControls(std::string_view bytes) {
 }
 
 }  // namespace standin
+
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int length, LPWSTR out, int capacity) {
+  if (codePage != CP_UTF8 || bytes == nullptr || length == 0 || length < -1 || capacity < 0 ||
+      (capacity > 0 && out == nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string_view text(bytes, length == -1 ? std::strlen(bytes) + 1 : static_cast<size_t>(length));
+  size_t chars = 0;
+  if ((flags & MB_ERR_INVALID_CHARS) != 0 && !standin::CountWellFormed(text, chars)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  if (capacity == 0) {
+    if ((flags & MB_ERR_INVALID_CHARS) != 0) return static_cast<int>(chars);
+    wchar_t chunk[512];
+    while (!text.empty()) chars += standin::DecodeUtf8Prefix(text, chunk, std::size(chunk));
+    return static_cast<int>(chars);
+  }
+  size_t written = standin::DecodeUtf8Prefix(text, out, static_cast<size_t>(capacity));
+  if (!text.empty()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  return static_cast<int>(written);
+}

@@ -158,10 +158,14 @@ void CFile::Close() {
   std::string destination = std::move(m_replacing);
   m_temporary.clear();
   m_replacing.clear();
+  // Synced before it takes the destination's name, as a copy is: after a
+  // crash the destination holds the old file or the new one, whole.
+  bool synced = temporary.empty() || fsync(fd) == 0;
+  int error = errno;
   // A delayed write error (a full disk on some file systems) shows up here.
   bool closed = close(fd) == 0 || errno == EINTR;
-  if (closed && (temporary.empty() || rename(temporary.c_str(), destination.c_str()) == 0)) return;
-  int error = errno;
+  if (synced && closed && (temporary.empty() || rename(temporary.c_str(), destination.c_str()) == 0)) return;
+  if (synced) error = errno;
   if (!temporary.empty()) unlink(temporary.c_str());
   errno = error;
   ThrowLastError();

@@ -51,8 +51,8 @@ std::unique_ptr<HWND__> CreateWindows(const standin::DialogTemplate& dialogTempl
     control->visible = (item.style & WS_VISIBLE) != 0;
     control->enabled = (item.style & WS_DISABLED) == 0;
     control->parent = dialog.get();
-    control->shownRows = std::max(1, item.cy / 8);
-    control->shownColumns = std::max(1, item.cx / 4);
+    control->shownRows = std::max(1, standin::CellRows(item.cy));
+    control->shownColumns = std::max(1, standin::CellColumns(item.cx));
     dialog->children.push_back(std::move(control));
   }
   return dialog;

@@ -310,10 +310,6 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
   return TRUE;
 }
 
-UINT CListCtrl::GetItemState(int item, UINT mask) const {
-  return ValidItem(m_hWnd, item) ? m_hWnd->items[static_cast<size_t>(item)].state & mask : 0;
-}
-
 int CListCtrl::GetNextItem(int item, int flags) const {
   if (!IsList(m_hWnd)) return -1;
   UINT wanted = (flags & LVNI_SELECTED ? LVIS_SELECTED : 0) | (flags & LVNI_FOCUSED ? LVIS_FOCUSED : 0);

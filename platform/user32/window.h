@@ -211,4 +211,9 @@ STANDIN_API void TypeCharacter(HWND dialog, wchar_t ch);
 // Pasted text is text: its line breaks and spaces press nothing.
 STANDIN_API void Paste(HWND dialog, const CString& text);
 
+// Dialog units as character cells: a unit is a quarter of a character's
+// width and an eighth of its height.
+inline int CellColumns(int dialogUnitsX) { return dialogUnitsX / 4; }
+inline int CellRows(int dialogUnitsY) { return dialogUnitsY / 8; }
+
 }  // namespace standin

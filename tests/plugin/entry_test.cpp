@@ -31,7 +31,7 @@ class Plugin : public ::testing::Test {
 
   RunRegistrationForSiteProc Connect() {
     FARPROC table[hostFunctionTableSize] = {};
-    EXPECT_EQ(connect_(table, 0, 1, 94), 0);
+    EXPECT_EQ(connect_(table, 0, hostInterfaceVersion, hostBuild), 0);
     return reinterpret_cast<RunRegistrationForSiteProc>(table[hostEntryRunRegistrationForSite]);
   }
 
@@ -83,8 +83,8 @@ TEST_F(Plugin, SetFunctionAddressChecksItsArgumentsInOrder) {
 TEST_F(Plugin, ConnectingAgainWritesTheSameEntries) {
   FARPROC first[hostFunctionTableSize] = {};
   FARPROC second[hostFunctionTableSize] = {};
-  ASSERT_EQ(connect_(first, 0, 1, 94), 0);
-  ASSERT_EQ(connect_(second, 0, 1, 94), 0);
+  ASSERT_EQ(connect_(first, 0, hostInterfaceVersion, hostBuild), 0);
+  ASSERT_EQ(connect_(second, 0, hostInterfaceVersion, hostBuild), 0);
   EXPECT_EQ(first[hostEntryRunRegistrationForSite], second[hostEntryRunRegistrationForSite]);
   EXPECT_EQ(first[hostEntryRunRegistration], second[hostEntryRunRegistration]);
 }

@@ -9,7 +9,7 @@
 #include <ArraySort.h>
 #include <DefinitionRules.h>
 #include <KzcFileFind.h>
-#include <standin/lettercase.h>
+#include <MarkupLimits.h>
 #include <standin/text.h>
 
 #include "../Folders.h"
@@ -21,14 +21,10 @@ namespace fs = std::filesystem;
 namespace check {
 namespace {
 
-// The entry of folder whose name is name but for letter case, if any.
-std::string NamedButForCase(const fs::path& folder, const std::string& name) {
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    std::string found = entry.path().filename().string();
-    if (standin::EqualNoCaseUtf8(found, name)) return found;
-  }
-  return "";
+// The first entry of folder whose name is name but for letter case, if any.
+std::string OneNamedButForCase(const fs::path& folder, const std::string& name) {
+  std::vector<std::string> found = NamedButForCase(folder, name);
+  return found.empty() ? "" : found.front();
 }
 
 // A page the plug-in opens by its name, which must be in lower case.
@@ -44,7 +40,7 @@ void CheckPage(const fs::path& folder, const std::string& name, const std::strin
     report.Add({(folder / name).string()}, Severity::error, "cannot be read: " + cause + ": " + without);
     return;
   }
-  std::string other = NamedButForCase(folder, name);
+  std::string other = OneNamedButForCase(folder, name);
   report.Add({(folder / name).string()}, Severity::error,
              "no " + name + ": " + without +
                  (other.empty() ? "" : " (" + other + " is there: the name must be " + name + ", in lower case)"));
@@ -74,11 +70,19 @@ std::vector<std::string> DefinitionFiles(const fs::path& data, Report& report) {
   return files;
 }
 
+void PassedOver(const fs::path& path, const CString& reason, Report& report) {
+  report.Add({path.string()}, Severity::error, standin::EncodeUtf8(reason.GetString()) + ": passed over");
+}
+
 // The bytes of a definition file, or why the loader passes it over.
 bool ReadDefinition(const fs::path& path, std::string& bytes, Report& report) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) {
     report.Add({path.string()}, Severity::error, "not a regular file: passed over");
+    return false;
+  }
+  if (std::uintmax_t size = fs::file_size(path, error); !error && size > maxDefinitionBytes) {
+    PassedOver(path, tooLargeReason(maxDefinitionBytes), report);
     return false;
   }
   std::ifstream file(path, std::ios::binary);
@@ -89,6 +93,12 @@ bool ReadDefinition(const fs::path& path, std::string& bytes, Report& report) {
   }
   if (bytes.empty()) {
     report.Add({path.string()}, Severity::error, "empty: passed over");
+    return false;
+  }
+  // The text as the loader reads it: up to the first zero byte, in the code page.
+  std::wstring text = standin::DecodeAnsi(std::string_view(bytes).substr(0, bytes.find('\0')));
+  if (hasTagOfTooManyAttributes(text.c_str(), static_cast<int>(text.size()))) {
+    PassedOver(path, tooManyAttributesReason(), report);
     return false;
   }
   return true;
@@ -120,16 +130,16 @@ int CheckCatalogue(const fs::path& templateFolder, std::FILE* out) {
   if (std::string cause = FolderUnreadable(templateFolder); !cause.empty())
     report.Add({templateFolder.string()}, Severity::error,
                "cannot be read: " + cause + ": its files cannot be published");
-  CheckPage(templateFolder, "index.htm", "the start page is not there to open after publishing", report);
-  CheckPage(templateFolder, "navi.htm", "the summary of the values entered is not written", report);
+  CheckPage(templateFolder, templateStartPage, "the start page is not there to open after publishing", report);
+  CheckPage(templateFolder, templateNavigationPage, "the summary of the values entered is not written", report);
 
-  fs::path data = templateFolder / "data";
+  fs::path data = templateFolder / templateDataFolder;
   std::vector<std::string> files;
   std::error_code error;
   if (std::string cause = FolderUnreadable(data); !cause.empty()) {
     report.Add({data.string()}, Severity::error, "cannot be read: " + cause + ": no site is loaded");
   } else if (!fs::is_directory(data, error)) {
-    std::string other = NamedButForCase(templateFolder, "data");
+    std::string other = OneNamedButForCase(templateFolder, templateDataFolder);
     report.Add({data.string()}, Severity::error,
                "no data folder, so no site is loaded" +
                    (other.empty() ? std::string(": the definition files go in data/")

@@ -8,7 +8,6 @@
 
 #include <DefinitionRules.h>
 #include <Dom.h>
-#include <ElementText.h>
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
@@ -41,10 +40,7 @@ std::string Quoted(std::wstring_view value) {
   return shown + "\"";
 }
 
-bool Named(Node* node, const wchar_t* name) {
-  return node != nullptr && node->getNodeType() == Node::ELEMENT_NODE &&
-         standin::EqualNoCase(node->getNodeName(), name);
-}
+bool Named(Node* node, const wchar_t* name) { return definition_rules::isElementNamed(node, name); }
 
 // The element's text as the loader takes it; none when the loader takes none.
 std::optional<std::wstring> TextOf(Element* element) {
@@ -380,7 +376,7 @@ class DefinitionChecker {
             "<param> has no value: the field would be sent as <INPUT name=\"\">, which browsers do not send");
 
     std::wstring hiddenValue = param->getAttribute(L"hidden");
-    bool hidden = definition_rules::isHiddenValue(param->getAttributeUtf8(L"hidden"));
+    bool hidden = definition_rules::isHiddenValue(hiddenValue.c_str());
     if (!hidden && param->hasAttribute(L"hidden") && !standin::EqualNoCase(hiddenValue, L"no") &&
         !standin::EqualNoCase(hiddenValue, L"false"))
       Warning(PlaceOf(param, L"hidden"),

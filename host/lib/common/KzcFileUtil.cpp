@@ -326,15 +326,21 @@ void CKzcCopyBatch::Commit() {
   if (openBatch != nullptr) Settle(*openBatch);
 }
 
+namespace {
+
+void ReportNotWritten(const std::string& file, const std::string& reason) {
+  host::ReportFileFailure(file, file + " was not written: " + reason);
+}
+
+}  // namespace
+
 void VlyReportFileError(const CFileException* error) {
   // The cause alone: the message names the file in its own words.
-  std::string file = standin::EncodeUtf8(error->m_strFileName.GetString());
-  host::ReportFileFailure(file, file + " was not written: " + Reason(error->m_cause, error->m_lOsError));
+  ReportNotWritten(standin::EncodeUtf8(error->m_strFileName.GetString()), Reason(error->m_cause, error->m_lOsError));
 }
 
 void VlyReportFileRefusal(LPCTSTR path, LPCTSTR reason) {
-  std::string file = standin::EncodeUtf8(path);
-  host::ReportFileFailure(file, file + " was not written: " + standin::EncodeUtf8(reason));
+  ReportNotWritten(standin::EncodeUtf8(path), standin::EncodeUtf8(reason));
 }
 
 CString getBaseName(LPCTSTR path) {

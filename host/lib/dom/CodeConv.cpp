@@ -98,18 +98,6 @@ const char* CodeConv::Export(const wchar_t* text, int length, int charset, int n
   return bytes_.c_str();
 }
 
-const char* CodeConv::Export(const Document& document, int charset, int newline) {
-  bytes_.clear();
-  bytes_.reserve(document.estimatedMarkupBytes());
-  bool afterCr = false;
-  auto encode = [&](auto piece) { Encode(piece, charset, newline, afterCr, bytes_); };
-  if (charset == charsetUtf8)
-    document.writeMarkupUtf8(encode);
-  else
-    document.writeMarkup(encode);
-  return bytes_.c_str();
-}
-
 void CodeConv::Export(const Document& document, int charset, int newline,
                       const std::function<void(std::string_view)>& piece) {
   std::string bytes;

@@ -3,21 +3,10 @@
 
 #include <new>
 
-#include <standin/lettercase.h>
-#include <standin/text.h>
-
 #include "HostSettings.h"
 #include "Parser.h"
 #include "Utf8Of.h"
 #include "Walk.h"
-
-namespace {
-
-bool IsNamed(const Node* node, const wchar_t* name) {
-  return node->getNodeType() == Node::ELEMENT_NODE && standin::EqualNoCase(node->getNodeName(), name);
-}
-
-}  // namespace
 
 Document::Document(const std::wstring& name) : html_(name == L"HTML") {}
 
@@ -89,13 +78,10 @@ Element* Document::getBODYElement(Node* from, bool deep) const {
   if (!deep) {
     Element* root = getDocumentElement();
     for (Node* node = root != nullptr ? root->getFirstChild() : nullptr; node != nullptr; node = node->getNextSibling())
-      if (IsNamed(node, L"BODY")) return static_cast<Element*>(node);
+      if (dom::IsElementNamed(node, L"BODY")) return static_cast<Element*>(node);
     return nullptr;
   }
-  const Node* root = from != nullptr ? from : this;
-  for (const Node* node = root->getFirstChild(); node != nullptr; node = dom::NextInOrder(node, root))
-    if (IsNamed(node, L"BODY")) return const_cast<Element*>(static_cast<const Element*>(node));
-  return nullptr;
+  return dom::FirstElementNamed(from != nullptr ? from : const_cast<Document*>(this), L"BODY");
 }
 
 bool Document::deleteNodes(Node* node) {

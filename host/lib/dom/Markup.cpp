@@ -445,7 +445,3 @@ void Document::writeMarkupUtf8(const std::function<void(std::string_view)>& piec
   Bytes buffer(markupPiece + 4096);
   WriteMarkup(*this, markupPiece, buffer, piece);
 }
-
-size_t Document::estimatedMarkupBytes() const {
-  return EstimatedLength(*this, [](std::string_view utf8) { return utf8.size(); });
-}

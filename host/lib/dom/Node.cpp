@@ -122,6 +122,8 @@ Element::Attributes Element::attributes() const {
   return {first, block + block_.size()};
 }
 
+bool Element::hasTagName(const wchar_t* name) const { return standin::EqualNoCaseUtf8(tagNameUtf8(), name); }
+
 std::wstring Element::getNodeName() const { return standin::DecodeUtf8(tagNameUtf8()); }
 
 bool Element::IsHtml() const { return getOwnerDocument()->isHTML(); }

@@ -8,24 +8,14 @@
 
 namespace {
 
-bool IsElement(const Node* node, const wchar_t* name) {
-  return node->getNodeType() == Node::ELEMENT_NODE && standin::EqualNoCase(node->getNodeName(), name);
-}
-
-Element* FirstElement(Node* root, const wchar_t* name) {
-  for (Node* node = root->getFirstChild(); node != nullptr; node = dom::NextInOrder(node, root))
-    if (IsElement(node, name)) return static_cast<Element*>(node);
-  return nullptr;
-}
-
 bool IsContentTypeMeta(const Element& meta) {
   return standin::EqualNoCase(meta.getAttribute(L"http-equiv"), L"content-type");
 }
 
 // HEAD, made at the start of HTML when the page has none.
 Element* HeadOf(Document& document) {
-  if (Element* head = FirstElement(&document, L"head")) return head;
-  Element* html = FirstElement(&document, L"html");
+  if (Element* head = dom::FirstElementNamed(&document, L"head")) return head;
+  Element* html = dom::FirstElementNamed(&document, L"html");
   if (html == nullptr) return nullptr;
   Element* head = document.createElement(L"HEAD");
   html->insertBefore(head, html->getFirstChild());
@@ -39,9 +29,9 @@ bool ReplaceCharset(Document* document, const wchar_t* charset, bool insert) {
   std::wstring contentType = L"text/html; charset=" + std::wstring(charset);
   bool declared = false;
   // Every declaration is set, so that none contradicts another.
-  Element* head = FirstElement(document, L"head");
+  Element* head = dom::FirstElementNamed(document, L"head");
   for (Node* node = head != nullptr ? head->getFirstChild() : nullptr; node != nullptr; node = node->getNextSibling()) {
-    if (!IsElement(node, L"meta")) continue;
+    if (!dom::IsElementNamed(node, L"meta")) continue;
     auto* meta = static_cast<Element*>(node);
     if (IsContentTypeMeta(*meta)) {
       meta->setAttribute(L"content", contentType);

@@ -15,4 +15,16 @@ NodeType* NextInOrder(NodeType* node, const Node* root) {
   return node == root ? nullptr : node->getNextSibling();
 }
 
+// Whether the node is an element of that name, letters of either case alike.
+inline bool IsElementNamed(const Node* node, const wchar_t* name) {
+  return node->getNodeType() == Node::ELEMENT_NODE && static_cast<const Element*>(node)->hasTagName(name);
+}
+
+// The first element of that name below root, in document order.
+inline Element* FirstElementNamed(Node* root, const wchar_t* name) {
+  for (Node* node = root->getFirstChild(); node != nullptr; node = NextInOrder(node, root))
+    if (IsElementNamed(node, name)) return static_cast<Element*>(node);
+  return nullptr;
+}
+
 }  // namespace dom

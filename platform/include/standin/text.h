@@ -17,10 +17,6 @@ STANDIN_API std::string AnsiCodePage();
 
 // Bytes that do not decode become U+FFFD; decoding never fails.
 STANDIN_API std::wstring DecodeAnsi(std::string_view bytes);
-// True when the ANSI code page decodes bytes into the text whose UTF-8
-// they are (the UTF-8 code page, and well-formed bytes), so that a reader
-// wanting UTF-8 may take them as they are.
-STANDIN_API bool DecodesAnsiAsItself(std::string_view bytes);
 // The same into out, which has room for capacity characters: returns how
 // many the whole text takes, and out holds them when that is no more than
 // capacity. In the UTF-8 code page bytes.size() is always room enough.

@@ -211,6 +211,11 @@ TEST_F(CatalogueCheck, NamesWhatTheFolderLacks) {
     std::string finding;  // after the folder's path
   };
   const std::string good = Site("");
+  // What the loader passes over for its size, well-formed as it is.
+  std::string tooLarge = "<!--" + std::string(16 * 1024 * 1024, '-') + "->" + good;
+  std::string attributes;
+  for (int i = 0; i <= 1000; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+  const std::string tooManyAttributes = Site("<param name=\"n\" value=\"v\"" + attributes + ">N</param>\n");
   const Case cases[] = {
       {{{"Data/a.xml", good}},
        true,
@@ -232,6 +237,10 @@ TEST_F(CatalogueCheck, NamesWhatTheFolderLacks) {
        true,
        "/data/InfoSeek.xml: warning: infoseek.xml is never loaded: it is passed over by its name"},
       {{{"data/a.xml", ""}}, true, "/data/a.xml: error: empty: passed over"},
+      {{{"data/a.xml", tooLarge}}, true, "/data/a.xml: error: larger than 16 MB: passed over"},
+      {{{"data/a.xml", tooManyAttributes}},
+       true,
+       "/data/a.xml: error: a start tag holds more than 1000 attributes: passed over"},
   };
   for (const Case& c : cases) {
     fs::path folder = Folder(c.files, c.pages);

@@ -148,6 +148,19 @@ TEST_F(HostProgram, FolderPathsThatWouldNameAnotherFolderAreBadUsage) {
   EXPECT_TRUE(std::filesystem::is_empty(folder_ / "work"));
 }
 
+// Text in another encoding (EUC-JP here) would be published and remembered
+// as U+FFFD: it is refused, as the folders are.
+TEST_F(HostProgram, TextOptionsThatAreNotUtf8AreBadUsage) {
+  for (const char* option : {"--url", "--alternate-url", "--comment"}) {
+    ProgramResult run =
+        RunProgram({HOST_PROGRAM, "--plugin", FAKE_PLUGIN, option, "\xc6\xfc\xcb\xdc"}, {"FAKE_PLUGIN_MODE="});
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_EQ(run.err,
+              "searchreg-host: " + std::string(option) + " takes text in UTF-8\nTry 'searchreg-host --help'.\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
 // The working folder is part of each path the plug-in is given: one holding
 // '\\' or bytes that are not UTF-8 would have it name another folder.
 TEST_F(HostProgram, FoldersAreCheckedWithTheWorkingFolderTheyLieIn) {

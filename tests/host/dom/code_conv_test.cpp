@@ -103,8 +103,9 @@ TEST(CodeConv, EncodesADocumentAsItsWholeMarkup) {
       for (int newline : {CodeConv::newlineCrLf, CodeConv::newlineAsIs}) {
         CodeConv whole;
         CodeConv pieces;
-        EXPECT_STREQ(pieces.Export(*document, charset, newline),
-                     whole.Export(markup.c_str(), static_cast<int>(markup.size()), charset, newline))
+        std::string written;
+        pieces.Export(*document, charset, newline, [&](std::string_view piece) { written += piece; });
+        EXPECT_STREQ(written.c_str(), whole.Export(markup.c_str(), static_cast<int>(markup.size()), charset, newline))
             << charset << " " << newline << " " << standin::EncodeUtf8(markup).substr(0, 200);
       }
   }

@@ -192,6 +192,9 @@ TEST_F(ScriptTest, ALineThatCannotBeCarriedOutCancelsTheDialog) {
       {"click 1\0\n"s, "script: line 1: unknown control 1\\x00\n"},
       {"key Tab\0\n"s, "script: line 1: unknown key Tab\\x00\n"},
       {"type ab\0cd\n"s, "script: line 1: a NUL character cannot be typed\n"},
+      // Nor a byte that is not UTF-8 (Shift_JIS here): it would be typed as U+FFFD.
+      {"type \x93\xfa\x96\x7b\n", "script: line 1: the line is not UTF-8\n"},
+      {"dump\nselect 0\xff\n", "script: line 2: the line is not UTF-8\n"},
   };
   for (const Case& c : cases) {
     CTestDialog dialog;

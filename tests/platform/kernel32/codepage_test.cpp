@@ -112,3 +112,14 @@ TEST_F(AnsiCodePage, EncodesWhatTheCodePageHoldsAndRefusesTheRest) {
 }
 
 }  // namespace
+
+TEST_F(AnsiCodePage, ItsNumberIsWindowsOneWhereTheNameCarriesIt) {
+  const struct {
+    const char* codePage;
+    UINT number;
+  } cases[] = {{"UTF-8", CP_UTF8}, {"CP932", 932}, {"windows-1252", 1252}, {"EUC-JP", 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(standin::SetAnsiCodePage(c.codePage)) << c.codePage;
+    EXPECT_EQ(GetACP(), c.number) << c.codePage;
+  }
+}

@@ -6,6 +6,46 @@
 
 namespace {
 
+// As Windows converts: a count when there is no room given, the characters
+// when there is room enough, 0 and the reason otherwise.
+TEST(Utf8, MultiByteToWideCharCountsDecodesAndRefusesAsWindowsDoes) {
+  struct Case {
+    std::string bytes;
+    DWORD flags;
+    int capacity;
+    int result;
+    std::wstring text;  // what the room holds, when there is room
+    DWORD error;        // when the result is 0
+  };
+  const Case cases[] = {
+      {"a\xe6\x97\xa5\xf0\x9f\x98\x80", 0, 0, 3, L"", 0},
+      {"a\xe6\x97\xa5\xf0\x9f\x98\x80", MB_ERR_INVALID_CHARS, 0, 3, L"", 0},
+      {"a\xe6\x97\xa5\xf0\x9f\x98\x80", 0, 8, 3, L"a日\x1f600", 0},
+      {"a\xe6\x97", 0, 0, 2, L"", 0},
+      {"a\xe6\x97", 0, 8, 2, L"a\xfffd", 0},
+      {"a\xe6\x97", MB_ERR_INVALID_CHARS, 0, 0, L"", ERROR_NO_UNICODE_TRANSLATION},
+      {"\xed\xa0\x80", MB_ERR_INVALID_CHARS, 8, 0, L"", ERROR_NO_UNICODE_TRANSLATION},  // a surrogate
+      {"abc", 0, 2, 0, L"", ERROR_INSUFFICIENT_BUFFER},
+      {"", 0, 8, 0, L"", ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    wchar_t out[8] = {};
+    SetLastError(0);
+    int result = MultiByteToWideChar(CP_UTF8, c.flags, c.bytes.data(), static_cast<int>(c.bytes.size()),
+                                     c.capacity == 0 ? nullptr : out, c.capacity);
+    EXPECT_EQ(result, c.result) << c.bytes;
+    if (result == 0) {
+      EXPECT_EQ(GetLastError(), c.error) << c.bytes;
+    } else if (c.capacity > 0) {
+      EXPECT_EQ(std::wstring(out, static_cast<size_t>(result)), c.text) << c.bytes;
+    }
+  }
+  // -1 takes the text to its zero, which is counted.
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", -1, nullptr, 0), 3);
+  EXPECT_EQ(MultiByteToWideChar(932, 0, "ab", 2, nullptr, 0), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 TEST(Utf8, RoundTripsEveryPlaneAndReplacesNonCharacters) {
   std::wstring text = L"a\x7ff\xffff\x10000\x10ffff日本";
   EXPECT_EQ(standin::DecodeUtf8(standin::EncodeUtf8(text)), text);

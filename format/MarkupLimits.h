@@ -2,18 +2,21 @@
 // element's attributes against each other, so a start tag of very many
 // attributes costs time in the square of their number, and a file is read
 // whole into memory. Real definition files and pages are far below these.
+// The loader and the catalogue checker apply the same limits.
 #pragma once
 
-#include "stdafx.h"
-
 #include <string_view>
+
+#include <afx.h>
 
 // The most attributes a start tag may hold.
 const int maxAttributesPerTag = 1000;
 // The largest definition file read, in bytes.
 const ULONGLONG maxDefinitionBytes = 16 * 1024 * 1024;
-// The largest navigation page read, in bytes.
-const ULONGLONG maxPageBytes = 64 * 1024 * 1024;
+// The shortest markup holding a start tag of more attributes than the
+// limit: "<", a name's first character, then each attribute a separator and
+// a character. Shorter markup, as a definition file mostly is, is not read.
+const size_t shortestOfTooManyAttributes = 2 + 2 * (maxAttributesPerTag + 1);
 
 // True when a start tag in the XML text holds more than maxAttributesPerTag
 // attributes. One pass; comments, CDATA sections, declarations and
@@ -21,6 +24,8 @@ const ULONGLONG maxPageBytes = 64 * 1024 * 1024;
 bool hasTagOfTooManyAttributes(const wchar_t* text, int length);
 // The same for UTF-8 text.
 bool hasTagOfTooManyAttributes(std::string_view text);
-// The same for a page the HTML parser reads. One pass that passes over
-// nothing: each '<' that can open a start tag is read as one.
-bool hasHtmlTagOfTooManyAttributes(const wchar_t* text, int length);
+
+// Why markup over a limit is not read: "larger than N MB" for a limit of
+// whole megabytes, and "a start tag holds more than N attributes".
+CString tooLargeReason(ULONGLONG limit);
+CString tooManyAttributesReason();

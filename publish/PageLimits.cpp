@@ -1,105 +1,16 @@
-#include "MarkupLimits.h"
+#include "PageLimits.h"
 
 #include <algorithm>
 #include <bit>
-#include <string>
 #include <string_view>
 
 namespace {
-
-// The markup's characters as numbers: a UTF-8 byte beyond ASCII counts as
-// a name's, as the character it is part of does.
-char32_t code(wchar_t ch) { return static_cast<char32_t>(ch); }
-char32_t code(char ch) { return static_cast<unsigned char>(ch); }
-
-template <typename Char>
-bool isSpace(Char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f';
-}
-
-template <typename Char>
-bool startsName(Char ch) {
-  char32_t c = code(ch);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
-}
-
-// The position after the first end found from at, or the text's end.
-template <typename Char>
-size_t after(std::basic_string_view<Char> text, size_t at, const char* end) {
-  std::basic_string<Char> wanted(end, end + std::char_traits<char>::length(end));
-  size_t found = text.find(wanted, at);
-  return found == std::basic_string_view<Char>::npos ? text.size() : found + wanted.size();
-}
-
-template <typename Char>
-bool startsWith(std::basic_string_view<Char> text, const char* start) {
-  size_t length = std::char_traits<char>::length(start);
-  if (text.size() < length) return false;
-  for (size_t i = 0; i < length; i++)
-    if (code(text[i]) != static_cast<unsigned char>(start[i])) return false;
-  return true;
-}
-
-// Counts the attributes of the start tag whose name begins at i; stops
-// counting past the limit. Leaves i after the tag.
-template <typename Char>
-int countAttributes(std::basic_string_view<Char> text, size_t& i) {
-  while (i < text.size() && !isSpace(text[i]) && text[i] != '>' && text[i] != '/') i++;
-  int count = 0;
-  while (i < text.size() && text[i] != '>' && count <= maxAttributesPerTag) {
-    Char ch = text[i];
-    if (isSpace(ch) || ch == '/') {
-      i++;
-    } else if (ch == '=') {
-      i++;
-      while (i < text.size() && isSpace(text[i])) i++;
-      if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
-        size_t close = text.find(text[i], i + 1);
-        i = close == std::basic_string_view<Char>::npos ? text.size() : close + 1;
-      } else {
-        while (i < text.size() && !isSpace(text[i]) && text[i] != '>') i++;
-      }
-    } else {
-      count++;  // a name, with or without a value
-      while (i < text.size() && !isSpace(text[i]) && text[i] != '=' && text[i] != '>' && text[i] != '/') i++;
-    }
-  }
-  return count;
-}
-
-// The shortest markup holding a start tag of more attributes than the
-// limit: "<", a name's first character, then each attribute a separator and
-// a character. Shorter markup, as a definition file mostly is, is not read.
-const size_t shortestOfTooMany = 2 + 2 * (maxAttributesPerTag + 1);
-
-template <typename Char>
-bool hasTooMany(std::basic_string_view<Char> markup) {
-  if (markup.size() < shortestOfTooMany) return false;
-  for (size_t i = markup.find('<'); i < markup.size(); i = markup.find('<', i)) {
-    std::basic_string_view<Char> rest = markup.substr(i);
-    if (startsWith(rest, "<!--")) {
-      i = after(markup, i + 4, "-->");
-    } else if (startsWith(rest, "<![CDATA[")) {
-      i = after(markup, i + 9, "]]>");
-    } else if (startsWith(rest, "<?")) {
-      i = after(markup, i + 2, "?>");
-    } else if (rest.size() > 1 && startsName(rest[1])) {
-      i++;
-      if (countAttributes(markup, i) > maxAttributesPerTag) return true;
-    } else {
-      i++;  // an end tag, a declaration or a lone '<': nothing counted
-    }
-  }
-  return false;
-}
 
 // The HTML parser's reading of a start tag. Whether a '<' opens one depends
 // on all that comes before it (a comment, a script, a quoted value, a
 // processing instruction the parser ends elsewhere than XML does), so each
 // is read as though it did; readings that meet in the same state go on as
 // one, with the most attributes either has counted.
-namespace html {
-
 enum State {
   tagName,
   between,  // before an attribute or the tag's end
@@ -124,7 +35,7 @@ bool isBlank(Char ch) {
 
 template <typename Char>
 bool isLetter(Char ch) {
-  char32_t c = code(ch);
+  auto c = static_cast<char32_t>(ch);
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
@@ -213,7 +124,7 @@ struct Readings {
 
 template <typename Char>
 bool hasTooMany(std::basic_string_view<Char> page) {
-  if (page.size() < shortestOfTooMany) return false;
+  if (page.size() < shortestOfTooManyAttributes) return false;
   Readings now;
   size_t nameStart = 0;  // where the run of name characters at i began
   for (size_t i = 0; i < page.size(); i++) {
@@ -239,16 +150,8 @@ bool hasTooMany(std::basic_string_view<Char> page) {
   return false;
 }
 
-}  // namespace html
-
 }  // namespace
 
-bool hasTagOfTooManyAttributes(const wchar_t* text, int length) {
-  return text != NULL && length > 0 && hasTooMany(std::wstring_view(text, static_cast<size_t>(length)));
-}
-
-bool hasTagOfTooManyAttributes(std::string_view text) { return hasTooMany(text); }
-
 bool hasHtmlTagOfTooManyAttributes(const wchar_t* text, int length) {
-  return text != NULL && length > 0 && html::hasTooMany(std::wstring_view(text, static_cast<size_t>(length)));
+  return text != NULL && length > 0 && hasTooMany(std::wstring_view(text, static_cast<size_t>(length)));
 }
