@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <standin/paths.h>
 #include <standin/text.h>
 #include <windows.h>
 

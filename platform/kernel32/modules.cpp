@@ -8,7 +8,7 @@
 #include <string>
 
 #include <standin/modules.h>
-#include <standin/text.h>
+#include <standin/paths.h>
 #include <windows.h>
 
 #include "module.h"

@@ -246,13 +246,6 @@ std::string EncodeUtf8(std::wstring_view text) {
   return bytes;
 }
 
-std::string NativePath(LPCWSTR path) {
-  std::string native = EncodeUtf8(path == nullptr ? L"" : path);
-  for (char& c : native)
-    if (c == '\\') c = '/';
-  return native;
-}
-
 std::string EscapeControls(std::string_view bytes) {
   static const char hex[] = "0123456789abcdef";
   std::string shown;

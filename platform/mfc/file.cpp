@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <afx.h>
+#include <standin/paths.h>
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
 

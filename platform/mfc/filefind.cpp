@@ -9,15 +9,10 @@
 
 #include <afx.h>
 #include <standin/debugoutput.h>
+#include <standin/paths.h>
 #include <standin/text.h>
 
 #include "filemask.h"
-
-namespace {
-
-bool IsSeparator(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
-
-}  // namespace
 
 struct CFileFind::Search {
   DIR* directory = nullptr;
@@ -49,8 +44,8 @@ struct CFileFind::Search {
       std::string_view bytes(entry->d_name);
       std::wstring decoded = standin::DecodeUtf8(bytes);
       // A name that would not come back as the same bytes (not UTF-8, or
-      // holding a '\\', a separator in a Windows path) would open another file.
-      if (!standin::IsWellFormedUtf8(bytes) || bytes.find('\\') != std::string_view::npos) {
+      // holding a separator of Windows paths) would open another file.
+      if (!standin::IsWellFormedUtf8(bytes) || standin::HoldsPathSeparator(bytes)) {
         // Named whole and by its bytes: no wide text could name it.
         standin::OutputDebugLine("searchreg: " + native + entry->d_name +
                                  ": passed over: the name is not UTF-8 or holds a backslash");
@@ -93,8 +88,8 @@ CFileFind::~CFileFind() = default;
 BOOL CFileFind::FindFile(LPCTSTR name, DWORD) {
   Close();
   CString pattern = name == NULL ? L"*.*" : name;
-  int cut = pattern.GetLength();
-  while (cut > 0 && !IsSeparator(pattern[cut - 1])) --cut;
+  std::wstring_view text(pattern.GetString(), static_cast<size_t>(pattern.GetLength()));
+  int cut = static_cast<int>(standin::LastPartStart(text));
   auto search = std::make_unique<Search>();
   search->root = pattern.Left(cut);
   CString mask = pattern.Mid(cut);

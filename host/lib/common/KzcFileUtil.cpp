@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <standin/paths.h>
 #include <standin/temporaryfiles.h>
 #include <standin/text.h>
 
@@ -345,9 +346,8 @@ void VlyReportFileRefusal(LPCTSTR path, LPCTSTR reason) {
 
 CString getBaseName(LPCTSTR path) {
   CString full = path;
-  int cut = full.GetLength();
-  while (cut > 0 && full[cut - 1] != L'\\' && full[cut - 1] != L'/') --cut;
-  return full.Mid(cut);
+  std::wstring_view text(full.GetString(), static_cast<size_t>(full.GetLength()));
+  return full.Mid(static_cast<int>(standin::LastPartStart(text)));
 }
 
 int is_file(LPCTSTR path) {

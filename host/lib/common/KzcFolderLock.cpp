@@ -7,9 +7,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include <standin/paths.h>
 #include <standin/signals.h>
 #include <standin/temporaryfiles.h>
-#include <standin/text.h>
 
 #include "FolderTemporaries.h"
 #include "HostSettings.h"

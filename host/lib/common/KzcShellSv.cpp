@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <standin/output.h>
+#include <standin/paths.h>
 #include <standin/signals.h>
 #include <standin/text.h>
 

@@ -1,5 +1,5 @@
-// Text conversions of the stand-in: the process's ANSI code page, UTF-8 and
-// native paths. Windows gets these from its code-page tables; here iconv.
+// Text conversions of the stand-in: the process's ANSI code page and UTF-8.
+// Windows gets these from its code-page tables; here iconv.
 #pragma once
 
 #include <string>
@@ -48,9 +48,6 @@ STANDIN_API size_t Utf8Size(std::wstring_view text);
 // \r, every other control character (C0, DEL, C1) and every byte that is
 // not UTF-8 as \x and two hex digits. The rest stays as it is.
 STANDIN_API std::string EscapeControls(std::string_view utf8);
-
-// A Windows-style path as the file system takes it: UTF-8, '\' as '/'.
-STANDIN_API std::string NativePath(LPCWSTR path);
 
 // The last Windows error for an errno value.
 STANDIN_API DWORD ErrnoToWin32(int error);

@@ -1,5 +1,4 @@
-// UTF-8 between the platform and the wide strings, and the mapping of
-// Windows paths to native ones.
+// UTF-8 between the platform and the wide strings.
 #include <gtest/gtest.h>
 
 #include <standin/text.h>
@@ -184,11 +183,6 @@ TEST(Utf8, WellFormedIsWhatRoundTripsUnchanged) {
         bool roundTrips = standin::EncodeUtf8(standin::DecodeUtf8(bytes)) == bytes;
         EXPECT_EQ(standin::IsWellFormedUtf8(bytes), roundTrips) << bytes << " " << before << " " << after;
       }
-}
-
-TEST(NativePath, TakesBothSeparators) {
-  EXPECT_EQ(standin::NativePath(L"C/tmp\\data\\a.xml"), "C/tmp/data/a.xml");
-  EXPECT_EQ(standin::NativePath(L"/tmp/日本"), "/tmp/\xe6\x97\xa5\xe6\x9c\xac");
 }
 
 TEST(EscapeControls, LeavesTextAndEscapesWhatATerminalWouldActOn) {
