@@ -41,6 +41,7 @@ bad_cases=(
   "cgiurl without href|$(site '' '<name>S</name><cgiurl method="get"/>')"
   "cgiurl without method|$(site '' '<name>S</name><cgiurl href="a"/>')"
   "method neither get nor post|$(site '' '<name>S</name><cgiurl href="a" method="put"/>')"
+  "method with a space, which browsers send by get|$(site '' '<name>S</name><cgiurl href="a" method=" post"/>')"
   "no cgiurl|$(site '' '<name>S</name>')"
   "no name|$(site '' '<cgiurl href="a" method="get"/>')"
   "empty name text|$(site '' '<name></name><cgiurl href="a" method="get"/>')"

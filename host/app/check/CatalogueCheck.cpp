@@ -153,7 +153,7 @@ int CheckCatalogue(const fs::path& templateFolder, std::FILE* out) {
   for (const std::string& name : files) {
     std::string bytes;
     if (!ReadDefinition(data / name, bytes, report)) continue;
-    std::vector<RowField> fileRows = CheckDefinition((data / name).string(), bytes, report);
+    std::vector<RowField> fileRows = CheckDefinition((data / name).string(), bytes, templateFolder, report);
     rows.insert(rows.end(), fileRows.begin(), fileRows.end());
   }
   CheckKeysAgree(rows, report);

@@ -1,6 +1,9 @@
 #include "DefinitionCheck.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <unordered_map>
 
 #include <DefinitionRules.h>
@@ -12,9 +15,12 @@
 #include "ParserComplaints.h"
 #include "SourcePositions.h"
 #include "Suggestion.h"
+#include "TemplateLinks.h"
 
 namespace check {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string Utf8(std::wstring_view text) { return standin::EncodeUtf8(text); }
 
@@ -36,10 +42,11 @@ std::string Quoted(std::wstring_view value) {
 
 bool Named(Node* node, const wchar_t* name) { return definition_rules::isElementNamed(node, name); }
 
-// The element's text as the loader takes it.
-std::wstring TextOf(Element* element) {
+// The element's text as the loader takes it; none when the loader takes none.
+std::optional<std::wstring> TextOf(Element* element) {
   std::string_view text;
-  return definition_rules::elementText(element, text) ? standin::DecodeUtf8(text) : std::wstring();
+  if (!definition_rules::elementText(element, text)) return std::nullopt;
+  return standin::DecodeUtf8(text);
 }
 
 bool IsBlank(std::wstring_view text) { return text.find_first_not_of(L" \t\r\n") == std::wstring_view::npos; }
@@ -47,6 +54,61 @@ bool IsBlank(std::wstring_view text) { return text.find_first_not_of(L" \t\r\n")
 std::string DidYouMean(const std::wstring& meant, const char* open = "", const char* close = "") {
   if (meant.empty()) return "";
   return "; did you mean " + std::string(open) + Utf8(meant) + close + "?";
+}
+
+// The query of an address: what lies between '?' and '#'.
+std::wstring QueryOf(const std::wstring& url) {
+  size_t mark = url.find(L'?');
+  if (mark == std::wstring::npos) return {};
+  size_t end = url.find(L'#');
+  if (end != std::wstring::npos && end < mark) return {};
+  return url.substr(mark + 1, end == std::wstring::npos ? std::wstring::npos : end - mark - 1);
+}
+
+int HexDigit(wchar_t ch) {
+  if (ch >= L'0' && ch <= L'9') return ch - L'0';
+  if (ch >= L'a' && ch <= L'f') return ch - L'a' + 10;
+  if (ch >= L'A' && ch <= L'F') return ch - L'A' + 10;
+  return -1;
+}
+
+// The path a relative address names in the folder of the page holding it,
+// as browsers resolve it: segments, with "." and ".." taken and %XX
+// decoded. None for an address that is not relative to that folder (a
+// scheme, "/" or "//" first) or leads out of it.
+std::optional<std::vector<std::string>> PathInPageFolder(const std::wstring& url) {
+  if (!definition_rules::schemeOf(url.c_str()).IsEmpty()) return std::nullopt;
+  // Browsers pass over the spaces and controls around it, and tabs and line breaks in it.
+  size_t begin = 0;
+  while (begin < url.size() && url[begin] <= L' ') ++begin;
+  size_t end = std::min(url.find_first_of(L"?#", begin), url.size());
+  std::string path;
+  for (size_t i = begin; i < end; ++i) {
+    wchar_t ch = url[i];
+    if (ch == L'\t' || ch == L'\r' || ch == L'\n') continue;
+    if (ch == L'%' && i + 2 < end && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0) {
+      path += static_cast<char>(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2]));
+      i += 2;
+    } else {
+      path += Utf8(std::wstring_view(&ch, 1));
+    }
+  }
+  while (!path.empty() && static_cast<unsigned char>(path.back()) <= ' ') path.pop_back();
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return std::nullopt;
+  std::vector<std::string> segments;
+  size_t start = 0;
+  for (size_t slash; start <= path.size(); start = slash + 1) {
+    slash = path.find_first_of("/\\", start);
+    if (slash == std::string::npos) slash = path.size();
+    std::string segment = path.substr(start, slash - start);
+    if (segment == "..") {
+      if (segments.empty()) return std::nullopt;
+      segments.pop_back();
+    } else if (segment != ".") {
+      segments.push_back(segment);
+    }
+  }
+  return segments;
 }
 
 // Why a select gives no two choices, as far as it can be told.
@@ -67,8 +129,8 @@ std::string WhySelectFails(const std::wstring& select) {
 
 class DefinitionChecker {
  public:
-  DefinitionChecker(const std::string& path, std::wstring_view text, Report& report)
-      : path_(path), positions_(text), report_(report) {}
+  DefinitionChecker(const std::string& path, std::wstring_view text, const fs::path& templateFolder, Report& report)
+      : path_(path), positions_(text), templateFolder_(templateFolder), report_(report) {}
 
   std::vector<RowField> Check(Document& document) {
     NumberElements(document);
@@ -134,6 +196,28 @@ class DefinitionChecker {
                                            " is left empty: only http:, https: and relative addresses are published");
   }
 
+  // The pages are written to the output folder, where the template folder's
+  // top-level files alone are copied (a link only when it leads inside it):
+  // a banner's relative address must name one. A link may lead to the user's own pages there, so it is named only
+  // when it names a file below the template folder, which is not copied.
+  void CheckCopied(Element* element, const wchar_t* attribute, bool image) {
+    std::wstring url = element->getAttribute(attribute);
+    std::optional<std::vector<std::string>> path = PathInPageFolder(url);
+    if (!path) return;
+    fs::path named = templateFolder_;
+    for (const std::string& segment : *path) named /= segment;
+    std::error_code error;
+    bool topLevel =
+        path->size() == 1 && fs::is_regular_file(named, error) && host::LinkLeadingOutside(named.string()).empty();
+    if (topLevel || (!image && (path->size() == 1 || !fs::exists(named, error)))) return;
+    Warning(
+        PlaceOf(element, attribute),
+        Utf8(attribute) + "=" + Quoted(url) +
+            (image ? " names no top-level file of the template folder" : " names a file below the template folder") +
+            ": relative addresses resolve against the output folder, where only the template folder's top-level "
+            "files are copied");
+  }
+
   void CheckLooseText(Node* node, const char* where) {
     Text* text = dynamic_cast<Text*>(node);
     if (text == nullptr || IsBlank(text->getTextData())) return;
@@ -150,23 +234,49 @@ class DefinitionChecker {
                                     "> is passed over" + consequence);
   }
 
+  // What the loader keeps of an element given more than once: the last
+  // one's attributes, and the text of the last one that has text.
+  struct Kept {
+    Element* element = nullptr;
+    Element* withText = nullptr;
+    std::wstring text;
+  };
+
+  void Keep(Kept& kept, Element* element, bool readsText = true) {
+    std::optional<std::wstring> text = readsText ? TextOf(element) : std::nullopt;
+    if (kept.element != nullptr) {
+      Position at = positions_.Tag(order_[kept.element]).at;
+      std::string second = "a second <" + Utf8(element->getNodeName()) + "> ";
+      std::string line = std::to_string(at.line);
+      Warning(PlaceOf(element), text || !readsText
+                                    ? second + "replaces the one on line " + line
+                                    : second + "without text replaces the attributes of the one on line " + line +
+                                          "; the text given before stays");
+    }
+    kept.element = element;
+    if (text) {
+      kept.withText = element;
+      kept.text = *text;
+    }
+  }
+
   void CheckRoot(Element* root) {
     CheckAttributes(root, {});
-    Element* name = nullptr;
-    Element* cgi = nullptr;
-    Element* agreement = nullptr;
+    Kept name;
+    Kept cgi;
+    Kept agreement;
     for (Node* child = root->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
       Element* element = dynamic_cast<Element*>(child);
       if (element == nullptr) {
         CheckLooseText(child, "outside the elements of a site");
       } else if (Named(element, L"name")) {
-        CheckRepeated(name, element);
+        Keep(name, element);
         CheckName(element);
       } else if (Named(element, L"cgiurl")) {
-        CheckRepeated(cgi, element);
+        Keep(cgi, element, false);
         CheckCgiUrl(element);
       } else if (Named(element, L"agreement")) {
-        CheckRepeated(agreement, element);
+        Keep(agreement, element);
         CheckAgreement(element);
       } else if (Named(element, L"paramlist")) {
         CheckParamList(element);
@@ -180,30 +290,31 @@ class DefinitionChecker {
                                     DidYouMean(meant, "<", ">"));
       }
     }
-    if (name == nullptr)
+    if (name.element == nullptr)
       Error(PlaceOf(root), "the site has no <name>: its form on the registration page has no caption");
-    if (cgi == nullptr) Error(PlaceOf(root), "the site has no <cgiurl>: its form would be sent to regist.htm itself");
-  }
-
-  void CheckRepeated(Element*& first, Element* element) {
-    if (first != nullptr) {
-      Position at = positions_.Tag(order_[first]).at;
-      Warning(PlaceOf(element),
-              "a second <" + Utf8(element->getNodeName()) + "> replaces the one on line " + std::to_string(at.line));
-    }
-    first = element;
+    else
+      CheckNameText(name);
+    if (agreement.element != nullptr) CheckAgreementLink(agreement);
+    if (cgi.element == nullptr)
+      Error(PlaceOf(root), "the site has no <cgiurl>: its form would be sent to regist.htm itself");
   }
 
   void CheckName(Element* name) {
     CheckAttributes(name, {L"img", L"href"});
     CheckAddress(name, L"img");
     CheckAddress(name, L"href");
+    CheckCopied(name, L"img", true);
+    CheckCopied(name, L"href", false);
     CheckLeafChildren(name, "");
-    std::wstring text = TextOf(name);
+  }
+
+  void CheckNameText(const Kept& name) {
+    Place place = PlaceOf(name.withText != nullptr ? name.withText : name.element);
+    const std::wstring& text = name.text;
     if (IsBlank(text))
-      Error(PlaceOf(name), "the site has no name: its form on the registration page has no caption");
+      Error(place, "the site has no name: its form on the registration page has no caption");
     else if (IsBlank(text.substr(0, 1)) || IsBlank(text.substr(text.size() - 1)))
-      Warning(PlaceOf(name), "the name " + Quoted(text) + " starts or ends with spaces or line breaks, which are kept");
+      Warning(place, "the name " + Quoted(text) + " starts or ends with spaces or line breaks, which are kept");
   }
 
   void CheckCgiUrl(Element* cgi) {
@@ -217,15 +328,26 @@ class DefinitionChecker {
       Error(PlaceOf(cgi), "<cgiurl> has no method: write method=\"post\" or method=\"get\", as the site expects");
     else if (!standin::EqualNoCase(method, L"get") && !standin::EqualNoCase(method, L"post"))
       Warning(PlaceOf(cgi, L"method"), "method=" + Quoted(method) + ": browsers send a form by get or post only");
+    // Sending by get, which browsers do for any method but post, they put
+    // the form's fields in place of the action's query.
+    std::wstring href = cgi->getAttribute(L"href");
+    if (std::wstring query = QueryOf(href); !query.empty() && !standin::EqualNoCase(method, L"post"))
+      Warning(PlaceOf(cgi, L"href"), "href=" + Quoted(href) + " holds a query, " + Quoted(query) +
+                                         ", which browsers drop when they send the form by get: give each of its "
+                                         "fields as a hidden <param>");
     CheckLeafChildren(cgi, "");
   }
 
   void CheckAgreement(Element* agreement) {
     CheckAttributes(agreement, {L"href"});
     CheckAddress(agreement, L"href");
+    CheckCopied(agreement, L"href", false);
     CheckLeafChildren(agreement, "");
-    if (agreement->getAttribute(L"href").empty() != IsBlank(TextOf(agreement)))
-      Warning(PlaceOf(agreement),
+  }
+
+  void CheckAgreementLink(const Kept& agreement) {
+    if (agreement.element->getAttribute(L"href").empty() != IsBlank(agreement.text))
+      Warning(PlaceOf(agreement.element),
               "the link to the site's terms is shown only when both its href and its text are given");
   }
 
@@ -263,7 +385,7 @@ class DefinitionChecker {
       Warning(PlaceOf(param), "a hidden field without default sends an empty value");
     if (!hidden && param->hasAttribute(L"default"))
       Warning(PlaceOf(param, L"default"), "default is sent only by a hidden field: this one sends what is entered");
-    if (!hidden && IsBlank(TextOf(param)))
+    if (!hidden && IsBlank(TextOf(param).value_or(L"")))
       Warning(PlaceOf(param), "<param> has no label: its row in the dialog is blank");
 
     bool twoChoice = CheckType(param);
@@ -314,6 +436,7 @@ class DefinitionChecker {
 
   std::string path_;
   SourcePositions positions_;
+  fs::path templateFolder_;
   Report& report_;
   std::unordered_map<const Node*, size_t> order_;
   std::vector<RowField> rows_;
@@ -366,7 +489,8 @@ void CheckCodePage(const std::string& path, std::string_view bytes, const std::w
 
 }  // namespace
 
-std::vector<RowField> CheckDefinition(const std::string& path, std::string_view bytes, Report& report) {
+std::vector<RowField> CheckDefinition(const std::string& path, std::string_view bytes, const fs::path& templateFolder,
+                                      Report& report) {
   if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
     report.Add({path, 1, 1}, Severity::error,
                "the file is in UTF-16, which the loader cannot read: save it in UTF-8 (or in the code page)");
@@ -383,7 +507,7 @@ std::vector<RowField> CheckDefinition(const std::string& path, std::string_view 
   std::unique_ptr<Document> document(DOMImpl::createDocument(L"searchregist"));
   for (const Complaint& complaint : ParseCollectingComplaints(*document, text))
     ReportComplaint(path, complaint, report);
-  return DefinitionChecker(path, text, report).Check(*document);
+  return DefinitionChecker(path, text, templateFolder, report).Check(*document);
 }
 
 }  // namespace check

@@ -2,6 +2,7 @@
 // reads it: in the code page, parsed by the host's DOM.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,9 @@ struct RowField {
   Place place;
 };
 
-// Checks the bytes of the file shown as path; gives its rows' fields, for
-// what must agree across files.
-std::vector<RowField> CheckDefinition(const std::string& path, std::string_view bytes, Report& report);
+// Checks the bytes of the file shown as path, of the template folder given;
+// gives its rows' fields, for what must agree across files.
+std::vector<RowField> CheckDefinition(const std::string& path, std::string_view bytes,
+                                      const std::filesystem::path& templateFolder, Report& report);
 
 }  // namespace check

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -70,7 +72,7 @@ void SetUpLibxml() {
 }
 
 const int xmlOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOCDATA | XML_PARSE_NOERROR |
-                       XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+                       XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_OLDSAX;
 const int htmlOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
 
@@ -193,6 +195,7 @@ class XmlBuilder {
   }
 
   void ReadBy(xmlParserCtxtPtr parser) { documentContext_ = parser; }
+  bool Reads(const xmlParserCtxt& parser) const { return &parser == documentContext_; }
 
   void Characters(std::string_view text) {
     // Text outside the document element is not part of the document.
@@ -338,6 +341,26 @@ void DocumentTypeFound(void* context, const xmlChar* name, const xmlChar* public
   });
 }
 
+// libxml2 leaves out each entity reference once it knows the document is not
+// well formed, though recovery reads on: the document's mark is set back as
+// each of its references is looked up, so that its text keeps what the
+// reference stands for whatever fault came before. A fault of the reference
+// itself is marked after this; an entity's own text, read in a context of
+// its own, is judged as libxml2 judges it. By XML_PARSE_OLDSAX the
+// predefined references are looked up here too, and still come first.
+xmlEntityPtr EntityFound(void* context, const xmlChar* name) {
+  auto* parser = static_cast<xmlParserCtxtPtr>(context);
+  if (auto* builder = static_cast<XmlBuilder*>(parser->_private); builder != nullptr && builder->Reads(*parser))
+    parser->wellFormed = 1;
+  if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name)) {
+    // Counted as a reference only by XML_PARSE_OLDSAX: libxml2's guard
+    // against entity loops counts the others alone, as without it.
+    --parser->nbentities;
+    return predefined;
+  }
+  return xmlSAX2GetEntity(context, name);
+}
+
 xmlParserCtxtPtr NewXmlContext() {
   xmlParserCtxtPtr context = xmlNewParserCtxt();
   if (context == nullptr) return nullptr;
@@ -349,6 +372,7 @@ xmlParserCtxtPtr NewXmlContext() {
   sax.comment = CommentFound;
   sax.processingInstruction = ProcessingInstructionFound;
   sax.internalSubset = DocumentTypeFound;
+  sax.getEntity = EntityFound;
   sax.reference = nullptr;  // an undeclared entity's reference is left out
   return context;
 }

@@ -128,6 +128,15 @@ TEST_F(CatalogueCheck, NamesEachMistakeOfAFile) {
        "published"},
       {Site("", "<name>S</name>\n<cgiurl href=\"data:text/html,x\" method=\"get\"/>\n"),
        ":3:9: error: href=\"data:text/html,x\" is left empty: only http:, https: and relative addresses are published"},
+      {Site("", "<name>S</name>\n<cgiurl href=\"https://b/getq?mode=add&amp;lang=ja#f\" method=\"get\"/>\n"),
+       ":3:9: warning: href=\"https://b/getq?mode=add&lang=ja#f\" holds a query, \"mode=add&lang=ja\", which browsers "
+       "drop when they send the form by get: give each of its fields as a hidden <param>"},
+      {Site("", "<name>S</name>\n<cgiurl href=\"/add?x=1\" method=\" post\"/>\n"),
+       ":3:9: warning: href=\"/add?x=1\" holds a query, \"x=1\", which browsers drop when they send the form by get: "
+       "give each of its fields as a hidden <param>"},
+      {Site("", "<name img=\"images/b.gif\">S</name>\n" + cgi),
+       ":2:7: warning: img=\"images/b.gif\" names no top-level file of the template folder: relative addresses "
+       "resolve against the output folder, where only the template folder's top-level files are copied"},
       {Site("", "<name>S</name>\n" + cgi + "<param name=\"a\" value=\"a\">A</param>\n"),
        ":4:1: error: <param> outside a <paramlist> is passed over: the field is not loaded"},
       {Site("", "<name>A&bogus;B</name>\n" + cgi),
@@ -155,6 +164,44 @@ TEST_F(CatalogueCheck, NamesEachMistakeOfAFile) {
     bool error = c.finding.find(": error: ") != std::string::npos;
     EXPECT_EQ(run.status, error ? 1 : 0) << run.out;
   }
+}
+
+// A later name or agreement without text keeps the text before it, as the
+// loader keeps it; relative addresses are named only where the output folder
+// cannot have what they name.
+TEST_F(CatalogueCheck, ChecksWhatTheLoaderKeepsAndThePagesReach) {
+  fs::path folder = Folder({{"data/a.xml",
+                             "<searchregist>\n"
+                             "<name img=\"https://b/a.gif\" href=\"https://b/\">First</name>\n"
+                             "<cgiurl href=\"https://b/add?a=1&amp;b=2\" method=\"POST\"/>\n"
+                             "<agreement href=\"https://b/t\">Terms</agreement>\n"
+                             "<name img=\"./b%2Egif?v=2\" href=\"../home.htm\"/>\n"
+                             "<agreement href=\"docs/terms.htm\"/>\n"
+                             "<paramlist><param name=\"a\" value=\"a\">A</param></paramlist>\n"
+                             "</searchregist>\n"},
+                            {"b.gif", "GIF89a"},
+                            {"docs/terms.htm", "<HTML></HTML>\n"}});
+  ProgramResult run = Check(folder);
+  std::string file = (folder / "data/a.xml").string();
+  EXPECT_EQ(run.out, file +
+                         ":5:1: warning: a second <name> without text replaces the attributes of the one on line 2; "
+                         "the text given before stays\n" +
+                         file +
+                         ":6:1: warning: a second <agreement> without text replaces the attributes of the one on "
+                         "line 4; the text given before stays\n" +
+                         file +
+                         ":6:12: warning: href=\"docs/terms.htm\" names a file below the template folder: relative "
+                         "addresses resolve against the output folder, where only the template folder's top-level "
+                         "files are copied\n"
+                         "0 errors and 3 warnings in 1 definition file of " +
+                         folder.string() + "\n");
+  EXPECT_EQ(run.status, 0);
+  // A link leading out of the template folder is not copied.
+  folder_.Write("elsewhere.gif", "GIF89a");
+  fs::remove(folder / "b.gif");
+  fs::create_symlink(folder_ / "elsewhere.gif", folder / "b.gif");
+  EXPECT_NE(Check(folder).out.find(file + ":5:7: warning: img=\"./b%2Egif?v=2\" names no top-level file"),
+            std::string::npos);
 }
 
 TEST_F(CatalogueCheck, NamesWhatTheFolderLacks) {

@@ -114,6 +114,27 @@ TEST(DomParser, XmlTakesWhatTheDocumentTypeDeclaresOnlyWhereItIsReferenced) {
   }
 }
 
+// Recovery reads on after a fault; the references of what follows keep
+// what they stand for, next to the fault or further on.
+TEST(DomParser, XmlReferencesAfterAFaultKeepWhatTheyStandFor) {
+  struct Case {
+    std::wstring text, markup;
+  };
+  const std::wstring type = L"<!DOCTYPE r [<!ENTITY co \"Co\"><!ENTITY b \"<b>&co;</b>\">]>";
+  const Case cases[] = {
+      {L"<r><a k=\"1\" k=\"2\"/>R &amp; D &lt;b&gt; &quot;&apos;&#38;</r>",
+       L"<r><a k=\"2\"/>R &amp; D &lt;b&gt; \"'&amp;</r>\n"},
+      {L"<r><a></c>&amp;&lt;</r>", L"<r><a/>&amp;&lt;</r>\n"},
+      {L"<r>&bogus;&amp;&#0;&lt;\x01&gt;</r>", L"<r>&amp;&lt;&gt;</r>\n"},
+      {type + L"<r><a k=\"1\" k=\"2\"/>&co;&b; &amp;&b;<c t=\"&lt;&co;\"/></r>",
+       L"<!DOCTYPE r>\n<r><a k=\"2\"/>Co<b>Co</b> &amp;<b>Co</b><c t=\"&lt;Co\"/></r>\n"},
+  };
+  for (const Case& c : cases) {
+    Doc doc(c.text, L"searchregist");
+    EXPECT_EQ(doc->getMarkup(), c.markup) << standin::EncodeUtf8(c.text);
+  }
+}
+
 TEST(DomParser, AnXmlStartTagLeftUnfinishedEndsItsElementThere) {
   struct Case {
     std::wstring text, markup;
