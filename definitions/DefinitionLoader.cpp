@@ -160,8 +160,9 @@ bool CVlySearchRegist::readDocument(CFile& file, const CString& fileName, Docume
   bool asItself = decodesAsUtf8(bytes);
   CString text;
   if (!asItself) text = buffer.data();
-  if (asItself ? hasTagOfTooManyAttributes(bytes) : hasTagOfTooManyAttributes(text, text.GetLength())) {
-    tracePassedOver(fileName, tooManyAttributesReason());
+  CString overLimits = asItself ? xmlOverLimits(bytes) : xmlOverLimits(text, text.GetLength());
+  if (!overLimits.IsEmpty()) {
+    tracePassedOver(fileName, overLimits);
     return false;
   }
   if (asItself)

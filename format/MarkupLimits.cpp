@@ -65,34 +65,56 @@ int countAttributes(std::basic_string_view<Char> text, size_t& i) {
   return count;
 }
 
+// Passes over the comment whose text begins at i, adding to copies what the
+// parser copies naming each "--" in it (the comment so far); leaves i after
+// the comment.
 template <typename Char>
-bool hasTooMany(std::basic_string_view<Char> markup) {
-  if (markup.size() < shortestOfTooManyAttributes) return false;
+void passComment(std::basic_string_view<Char> text, size_t& i, ULONGLONG& copies) {
+  size_t start = i;
+  for (; i + 1 < text.size(); i++) {
+    if (text[i] != '-' || text[i + 1] != '-') continue;
+    if (i + 2 < text.size() && text[i + 2] == '>') {
+      i += 3;
+      return;
+    }
+    copies += i - start;
+  }
+  i = text.size();
+}
+
+template <typename Char>
+CString overLimits(std::basic_string_view<Char> markup) {
+  // Shorter markup, as a definition file mostly is, holds neither.
+  if (markup.size() < shortestOfTooManyAttributes) return CString();
+  ULONGLONG copies = 0;
   for (size_t i = markup.find('<'); i < markup.size(); i = markup.find('<', i)) {
     std::basic_string_view<Char> rest = markup.substr(i);
     if (startsWith(rest, "<!--")) {
-      i = after(markup, i + 4, "-->");
+      i += 4;
+      passComment(markup, i, copies);
+      if (copies > maxDoubleHyphenCopies) return L"its comments hold \"--\" too often for their length";
     } else if (startsWith(rest, "<![CDATA[")) {
       i = after(markup, i + 9, "]]>");
     } else if (startsWith(rest, "<?")) {
       i = after(markup, i + 2, "?>");
     } else if (rest.size() > 1 && startsName(rest[1])) {
       i++;
-      if (countAttributes(markup, i) > maxAttributesPerTag) return true;
+      if (countAttributes(markup, i) > maxAttributesPerTag) return tooManyAttributesReason();
     } else {
       i++;  // an end tag, a declaration or a lone '<': nothing counted
     }
   }
-  return false;
+  return CString();
 }
 
 }  // namespace
 
-bool hasTagOfTooManyAttributes(const wchar_t* text, int length) {
-  return text != NULL && length > 0 && hasTooMany(std::wstring_view(text, static_cast<size_t>(length)));
+CString xmlOverLimits(const wchar_t* text, int length) {
+  if (text == NULL || length <= 0) return CString();
+  return overLimits(std::wstring_view(text, static_cast<size_t>(length)));
 }
 
-bool hasTagOfTooManyAttributes(std::string_view text) { return hasTooMany(text); }
+CString xmlOverLimits(std::string_view text) { return overLimits(text); }
 
 CString tooLargeReason(ULONGLONG limit) {
   CString text;

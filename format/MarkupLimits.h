@@ -18,12 +18,19 @@ const ULONGLONG maxDefinitionBytes = 16 * 1024 * 1024;
 // a character. Shorter markup, as a definition file mostly is, is not read.
 const size_t shortestOfTooManyAttributes = 2 + 2 * (maxAttributesPerTag + 1);
 
-// True when a start tag in the XML text holds more than maxAttributesPerTag
-// attributes. One pass; comments, CDATA sections, declarations and
-// processing instructions are passed over as the XML parser passes them.
-bool hasTagOfTooManyAttributes(const wchar_t* text, int length);
+// Comments hold "--" only as a fault, which libxml2 names each time with a
+// copy of the comment so far: past this many bytes copied, the faults would
+// cost time in the square of the comment's length.
+const ULONGLONG maxDoubleHyphenCopies = 64 * 1024 * 1024;
+
+// Why the XML text is not handed to the parser: a start tag of more than
+// maxAttributesPerTag attributes, or comments that would copy more than
+// maxDoubleHyphenCopies; empty when neither. One pass; CDATA sections,
+// declarations and processing instructions are passed over as the XML
+// parser passes them.
+CString xmlOverLimits(const wchar_t* text, int length);
 // The same for UTF-8 text.
-bool hasTagOfTooManyAttributes(std::string_view text);
+CString xmlOverLimits(std::string_view text);
 
 // Why markup over a limit is not read: "larger than N MB" for a limit of
 // whole megabytes, and "a start tag holds more than N attributes".

@@ -371,9 +371,35 @@ TEST(MarkupLimits, TheShortestTagOfTooManyAttributesIsFound) {
     for (int i = 0; i < c.attributes; ++i) tag += std::string(c.separator) + "a";
     for (const std::string& markup : {tag, tag + ">"}) {
       std::wstring wide = standin::DecodeUtf8(markup);
-      EXPECT_EQ(hasTagOfTooManyAttributes(markup), c.tooMany) << c.attributes << " " << markup.size();
-      EXPECT_EQ(hasTagOfTooManyAttributes(wide.c_str(), static_cast<int>(wide.size())), c.tooMany) << c.attributes;
+      CString expected = c.tooMany ? tooManyAttributesReason() : CString();
+      EXPECT_EQ(xmlOverLimits(markup), expected) << c.attributes << " " << markup.size();
+      EXPECT_EQ(xmlOverLimits(wide.c_str(), static_cast<int>(wide.size())), expected) << c.attributes;
     }
+  }
+}
+
+// libxml2 names each "--" in a comment with a copy of the comment so far: a
+// comment of n hyphens costs n(n-1)/2 bytes, and one of 11,586 is the first
+// over the limit. Separator lines stay far below it; what only looks like a
+// comment costs nothing.
+TEST(MarkupLimits, CommentsThatWouldCostTheParserTooMuchAreFound) {
+  auto comment = [](size_t hyphens) { return "<!--" + std::string(hyphens, '-') + "-->"; };
+  std::string separators;
+  for (int i = 0; i < 20000; ++i) separators += comment(60) + "\n";
+  const std::pair<std::string, bool> cases[] = {
+      {comment(11585), false},
+      {comment(11586), true},
+      {"<r>" + comment(11586), true},
+      {"<r>" + comment(20000).substr(0, 20004), true},  // never closed
+      {separators, false},
+      {"<r><![CDATA[" + comment(20000) + "]]></r>", false},
+      {"<r a=\"" + comment(20000) + "\"/>", false},
+  };
+  const CString reason = L"its comments hold \"--\" too often for their length";
+  for (const auto& [markup, over] : cases) {
+    std::wstring wide = standin::DecodeUtf8(markup);
+    EXPECT_EQ(xmlOverLimits(markup), over ? reason : CString()) << markup.substr(0, 40);
+    EXPECT_EQ(xmlOverLimits(wide.c_str(), static_cast<int>(wide.size())), over ? reason : CString());
   }
 }
 

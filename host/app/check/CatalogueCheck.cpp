@@ -97,8 +97,9 @@ bool ReadDefinition(const fs::path& path, std::string& bytes, Report& report) {
   }
   // The text as the loader reads it: up to the first zero byte, in the code page.
   std::wstring text = standin::DecodeAnsi(std::string_view(bytes).substr(0, bytes.find('\0')));
-  if (hasTagOfTooManyAttributes(text.c_str(), static_cast<int>(text.size()))) {
-    PassedOver(path, tooManyAttributesReason(), report);
+  CString overLimits = xmlOverLimits(text.c_str(), static_cast<int>(text.size()));
+  if (!overLimits.IsEmpty()) {
+    PassedOver(path, overLimits, report);
     return false;
   }
   return true;

@@ -216,11 +216,16 @@ void Escape(std::basic_string_view<Char> text, bool attribute, bool xml, Out& ou
 // Comment text cannot hold "--" nor end with "-"; XML processing-instruction
 // data cannot hold "?>": a space keeps the two characters apart. Nor can
 // comment text start with ">" or "->", which would end it at once.
-std::wstring Separated(std::wstring text, const std::wstring& pair, bool comment) {
-  for (size_t at = 0; (at = text.find(pair, at)) != std::wstring::npos; at += 2) text.insert(at + 1, L" ");
-  if (comment && !text.empty() && text.back() == L'-') text += L' ';
-  if (comment && (text.starts_with(L">") || text.starts_with(L"->"))) text.insert(0, L" ");
-  return text;
+std::wstring Separated(const std::wstring& text, const std::wstring& pair, bool comment) {
+  std::wstring separated;
+  separated.reserve(text.size() + 2);
+  if (comment && (text.starts_with(L">") || text.starts_with(L"->"))) separated += L' ';
+  for (size_t i = 0; i < text.size(); ++i) {
+    separated += text[i];
+    if (text[i] == pair[0] && i + 1 < text.size() && text[i + 1] == pair[1]) separated += L' ';
+  }
+  if (comment && !text.empty() && text.back() == L'-') separated += L' ';
+  return separated;
 }
 
 // A document type's identifier, in whichever quotes it does not hold.
