@@ -245,6 +245,11 @@ int Run(const HostOptions& options) {
   for (const std::string& warning : TemplateNamesInAnotherCase(templateAsNamed)) host::ReportWarning(warning);
   if (std::string warning = DataFolderWarning(templateAsNamed); !warning.empty()) host::ReportWarning(warning);
   settings.registryFile = options.registry;
+  // Found only once OK has taken the values, which would then be lost.
+  if (!options.registry.empty()) {
+    fs::path named = fs::absolute(options.registry, error);
+    if (error) return Fail(NoWorkingFolder("the registry " + options.registry, error));
+  }
   if (host::RegistryFile().empty())
     return Fail(
         "no home folder to keep the remembered values in (HOME is not an absolute path, and the password "

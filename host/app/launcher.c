@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@ static int ModulePath(char* path, size_t size) {
 // The answer is only given when it was written; the host program checks
 // its own output the same way.
 static int Answer(const char* text) {
+  // A reader gone away is a write that failed, said as any other.
+  signal(SIGPIPE, SIG_IGN);
   if (fputs(text, stdout) != EOF && fclose(stdout) == 0) return exitRun;
   fprintf(stderr, "searchreg-host: cannot write to standard output: %s\n", strerror(errno));
   return exitHostFailure;

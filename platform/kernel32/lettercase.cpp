@@ -1,4 +1,4 @@
-// The one case-folding rule, from a table of Unicode's simple upper-case
+// Windows' case-folding rule, from a table of Unicode's simple upper-case
 // mappings (scripts/make-upper-case-table.pl writes it). The C library's
 // towupper is not used: it follows the locale.
 #include <standin/lettercase.h>

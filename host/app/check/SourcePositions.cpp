@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "dom/Ascii.h"
+
 namespace check {
 namespace {
 
-bool IsSpace(wchar_t ch) { return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n'; }
-
-bool EndsName(wchar_t ch) { return IsSpace(ch) || ch == L'>' || ch == L'/' || ch == L'='; }
-
-// A '<' before anything else begins no element: the parser complains of it.
-bool StartsName(wchar_t ch) {
-  return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z') || ch == L'_' || ch == L':' || ch >= 0x80;
-}
+bool EndsName(wchar_t ch) { return dom::IsXmlSpace(ch) || ch == L'>' || ch == L'/' || ch == L'='; }
 
 }  // namespace
 
@@ -67,7 +62,8 @@ void SourcePositions::Scan() {
       }
       continue;
     }
-    if (i + 1 < text_.size() && StartsName(text_[i + 1]))
+    // A '<' before anything else begins no element: the parser complains of it.
+    if (i + 1 < text_.size() && dom::IsXmlNameStart(text_[i + 1]))
       i = ScanStartTag(i);
     else
       ++i;
@@ -80,7 +76,7 @@ size_t SourcePositions::ScanStartTag(size_t from) {
   size_t i = from + 1;
   while (i < text_.size() && !EndsName(text_[i])) ++i;
   for (;;) {
-    while (i < text_.size() && (IsSpace(text_[i]) || text_[i] == L'/')) ++i;
+    while (i < text_.size() && (dom::IsXmlSpace(text_[i]) || text_[i] == L'/')) ++i;
     if (i >= text_.size() || text_[i] == L'>' || text_[i] == L'<') break;
     size_t nameStart = i;
     while (i < text_.size() && !EndsName(text_[i]) && text_[i] != L'<') ++i;
@@ -89,15 +85,15 @@ size_t SourcePositions::ScanStartTag(size_t from) {
       continue;
     }
     tag.attributes.emplace_back(std::wstring(text_.substr(nameStart, i - nameStart)), At(nameStart));
-    while (i < text_.size() && IsSpace(text_[i])) ++i;
+    while (i < text_.size() && dom::IsXmlSpace(text_[i])) ++i;
     if (i >= text_.size() || text_[i] != L'=') continue;
     ++i;
-    while (i < text_.size() && IsSpace(text_[i])) ++i;
+    while (i < text_.size() && dom::IsXmlSpace(text_[i])) ++i;
     if (i < text_.size() && (text_[i] == L'"' || text_[i] == L'\'')) {
       size_t end = text_.find(text_[i], i + 1);
       i = end == std::wstring_view::npos ? text_.size() : end + 1;
     } else {
-      while (i < text_.size() && !IsSpace(text_[i]) && text_[i] != L'>') ++i;
+      while (i < text_.size() && !dom::IsXmlSpace(text_[i]) && text_[i] != L'>') ++i;
     }
   }
   tags_.push_back(std::move(tag));

@@ -4,6 +4,7 @@
 
 #include <standin/text.h>
 
+#include "Ascii.h"
 #include "Windows1252.h"
 
 namespace dom {
@@ -15,11 +16,6 @@ struct NamedReference {
 };
 
 #include "html_references.inc"
-
-template <class Char>
-bool IsAsciiAlphanumeric(Char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 const NamedReference* FindName(std::string_view name) {
   const auto* end = std::end(namedReferences);

@@ -15,6 +15,7 @@
 #include <standin/lettercase.h>
 #include <standin/text.h>
 
+#include "Ascii.h"
 #include "Walk.h"
 
 namespace {
@@ -22,9 +23,8 @@ namespace {
 // Whether an HTML name (IsHtmlName) is that upper-case name. It is ASCII,
 // whose letters fold one by one, each to one, as the case rule folds them.
 bool IsNamed(std::string_view htmlName, std::string_view upperName) {
-  return std::equal(htmlName.begin(), htmlName.end(), upperName.begin(), upperName.end(), [](char c, char upper) {
-    return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == upper;
-  });
+  return std::equal(htmlName.begin(), htmlName.end(), upperName.begin(), upperName.end(),
+                    [](char c, char upper) { return dom::AsciiUpper(c) == upper; });
 }
 
 bool IsVoidElement(std::string_view htmlName) {
@@ -236,10 +236,9 @@ std::wstring Quoted(const std::wstring& id) {
 // Recovery can keep an element whose name HTML's parser would read as
 // text ("<4>"): such tags are left out, their content written.
 bool IsHtmlName(std::string_view name) {
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (name.empty() || !letter(name[0])) return false;  // "<" and a letter start a tag
-  return std::all_of(name.begin(), name.end(), [&](char c) {
-    return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';  // ':' would split it
+  if (name.empty() || !dom::IsAsciiLetter(name[0])) return false;  // "<" and a letter start a tag
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return dom::IsAsciiAlphanumeric(c) || c == '-' || c == '_' || c == '.';  // ':' would split it
   });
 }
 

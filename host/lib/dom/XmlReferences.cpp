@@ -4,23 +4,12 @@
 
 #include <standin/text.h>
 
+#include "Ascii.h"
 #include "CharacterReferences.h"
 #include "Parser.h"
 
 namespace dom {
 namespace {
-
-bool IsNameStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
-}
-
-bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-
-bool IsDigit(unsigned char c, bool hex) {
-  return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The name of the complete reference ("&name;", "&#digits;" or "&#xhex;")
 // that text starts with, "#" for a numeric one; empty when it begins none.
@@ -30,11 +19,11 @@ std::string_view CompleteReference(std::string_view text) {
     bool hex = i + 1 < text.size() && text[i + 1] == 'x';
     i += hex ? 2 : 1;
     size_t digits = i;
-    while (i < text.size() && IsDigit(static_cast<unsigned char>(text[i]), hex)) ++i;
+    while (i < text.size() && (hex ? IsAsciiHexDigit(text[i]) : IsAsciiDigit(text[i]))) ++i;
     return i > digits && i < text.size() && text[i] == ';' ? "#" : "";
   }
-  if (i >= text.size() || !IsNameStart(static_cast<unsigned char>(text[i]))) return {};
-  while (i < text.size() && IsNameChar(static_cast<unsigned char>(text[i]))) ++i;
+  if (i >= text.size() || !IsXmlNameStart(text[i])) return {};
+  while (i < text.size() && IsXmlNameChar(text[i])) ++i;
   return i < text.size() && text[i] == ';' ? text.substr(1, i - 1) : "";
 }
 
@@ -43,10 +32,10 @@ std::vector<std::string_view> DeclaredEntities(std::string_view xml) {
   std::vector<std::string_view> names;
   for (size_t at = xml.find("<!ENTITY"); at != std::string_view::npos; at = xml.find("<!ENTITY", at + 8)) {
     size_t i = at + 8;
-    while (i < xml.size() && IsSpace(xml[i])) ++i;
+    while (i < xml.size() && IsXmlSpace(xml[i])) ++i;
     if (i < xml.size() && xml[i] == '%') continue;  // a parameter entity
     size_t start = i;
-    while (i < xml.size() && IsNameChar(static_cast<unsigned char>(xml[i]))) ++i;
+    while (i < xml.size() && IsXmlNameChar(xml[i])) ++i;
     names.push_back(xml.substr(start, i - start));
   }
   std::sort(names.begin(), names.end());
@@ -111,7 +100,7 @@ class Mender {
       } else if (size_t end = EndOfLiteralMarkup(xml_, at); end != std::string_view::npos) {
         at = end;
       } else {
-        at = at + 1 < xml_.size() && IsNameStart(static_cast<unsigned char>(xml_[at + 1])) ? StartTag(at) : at + 1;
+        at = at + 1 < xml_.size() && IsXmlNameStart(xml_[at + 1]) ? StartTag(at) : at + 1;
       }
     }
     if (!changed_) return std::string();

@@ -1,7 +1,7 @@
 // Letter case as Windows' ordinal comparisons ignore it: every character is
 // taken as its simple upper-case letter, whatever the locale, so that "I"
-// and "i" are one letter under a Turkish locale too. This is the only
-// case-folding rule of the stand-ins and the host.
+// and "i" are one letter under a Turkish locale too. The stand-ins and the
+// host compare names and texts by it; markup folds ASCII alone (dom/Ascii.h).
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
 // searchreg-host as a user meets it: options, exit statuses and messages.
+#include <sys/stat.h>
+
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -253,8 +255,13 @@ TEST_F(HostProgram, ATemplateFolderThatDoesNotExistIsSaidBeforeTheDialog) {
 TEST_F(HostProgram, StandardOutputThatCannotBeWrittenFailsTheRun) {
   const std::vector<std::string> commands[] = {
       {"--help"}, {"--version"}, {"--url", "x", "--version"}, {"--check"}, WithFakePlugin({})};
-  const std::pair<std::string, std::string> outputs[] = {{">/dev/full", "No space left on device"},
-                                                         {">&-", "Bad file descriptor"}};
+  const std::string pipe = (folder_ / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> outputs[] = {
+      {">/dev/full", "No space left on device"},
+      {">&-", "Bad file descriptor"},
+      {"3<>" + pipe + " 4>" + pipe + " 3<&- >&4", "Broken pipe"},  // a pipe nobody reads any more
+  };
   for (const std::vector<std::string>& args : commands)
     for (const auto& [redirection, reason] : outputs) {
       ProgramResult run = RunProgram({"/bin/sh", "-c", Command(args) + " " + redirection}, {"FAKE_PLUGIN_MODE="});
@@ -275,6 +282,10 @@ TEST_F(HostProgram, AWorkingFolderThatWasRemovedIsSaid) {
       {{"--plugin", "searchreg.so", "--template", folder_.path().string(), "--output", (folder_ / "out").string()},
        1,
        "searchreg-host: the plug-in searchreg.so" + gone},
+      {{"--plugin", FAKE_PLUGIN, "--template", folder_.path().string(), "--output", (folder_ / "out").string(),
+        "--registry", "r.db"},
+       1,
+       "searchreg-host: the registry r.db" + gone},
   };
   const std::string work = (folder_ / "work").string();
   for (const auto& [args, status, message] : cases) {
