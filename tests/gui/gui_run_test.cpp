@@ -362,6 +362,9 @@ TEST_F(GuiRun, APlatformNamedForQtThatCannotShowTheWindowIsRefusedWithItsCause) 
       {"bogus", ": Qt has no platform bogus (it has "},
       {"linuxfb:fb=/nonexistent/fb",
        ": the Qt platform linuxfb cannot show a window here: Failed to open framebuffer /nonexistent/fb"},
+      {"vkkhrdisplay",
+       ": the Qt platform vkkhrdisplay cannot show a window here: "
+       "vkkhrdisplay platform plugin only supports QWindow with surfaceType == VulkanSurface"},
       {";", " names no platform"},
   };
   UseSample();

@@ -209,7 +209,8 @@ class DefinitionChecker {
     std::error_code error;
     bool topLevel =
         path->size() == 1 && fs::is_regular_file(named, error) && host::LinkLeadingOutside(named.string()).empty();
-    if (topLevel || (!image && (path->size() == 1 || !fs::exists(named, error)))) return;
+    // No part at all ("." or "sub/..") is the output folder itself.
+    if (topLevel || (!image && (path->size() <= 1 || !fs::exists(named, error)))) return;
     Warning(
         PlaceOf(element, attribute),
         Utf8(attribute) + "=" + Quoted(url) +

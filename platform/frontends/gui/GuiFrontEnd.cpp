@@ -19,6 +19,7 @@
 #include <QPluginLoader>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <cerrno>
 #include <csignal>
@@ -136,6 +137,25 @@ std::string WhatQtSaid(const std::string& output) {
   return said;
 }
 
+bool warnedOfTheWindow = false;
+QtMessageHandler passOn = nullptr;
+
+void NoteWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) warnedOfTheWindow = true;
+  passOn(type, context, message);
+}
+
+// Whether a widget window shows and is painted without Qt warning of it: a
+// platform that cannot (one for Vulkan surfaces alone) only says so, and
+// would leave the dialog where nobody sees it.
+bool ShowsAWidget() {
+  passOn = qInstallMessageHandler(NoteWarning);
+  QWidget widget;
+  widget.show();
+  QCoreApplication::processEvents();
+  return !warnedOfTheWindow && widget.windowHandle() != nullptr && widget.windowHandle()->handle() != nullptr;
+}
+
 // A platform other than Qt's own plain ones may start and still fail: a
 // device that is not there, a plug-in that does not load, no screen to put
 // a window on. Qt then ends the process, so a child process tries it
@@ -149,11 +169,13 @@ std::string WhatQtSaid(const std::string& output) {
   int count = 1;
   char program[] = "searchreg-host";
   char* values[] = {program, nullptr};
-  QGuiApplication trial(count, values);
-  if (QGuiApplication::primaryScreen() == nullptr) _exit(1);
-  QWindow window;
-  window.create();
-  _exit(window.handle() != nullptr ? 0 : 1);
+  auto trial = std::make_unique<QApplication>(count, values);
+  QCoreApplication::processEvents();  // the platform's own start-up, which may warn in passing (vnc does)
+  bool shows = QGuiApplication::primaryScreen() != nullptr && ShowsAWidget();
+  // Qt's clean-up gives a console back the keyboard mode a framebuffer
+  // platform changed, before the real start saves it as the original.
+  trial.reset();
+  _exit(shows ? 0 : 1);
 }
 
 bool StartsInAChild(const QByteArray& entry, const QString& name, std::string& reason) {
@@ -243,6 +265,9 @@ bool ChoosePlatform(std::string& reason, XConnection& x) {
 class GuiFrontEnd : public FrontEnd {
  public:
   GuiFrontEnd() : application_(arguments_.count, arguments_.values) {
+    // Qt's framebuffer platforms (linuxfb, eglfs) take SIGINT and SIGTERM
+    // for themselves on a terminal; the dialog is to hear of them.
+    CatchEndingSignals();
     QObject::connect(&signalWatch_, &QTimer::timeout, [this] { EndOnSignal(); });
     signalWatch_.start(100);
   }

@@ -202,6 +202,14 @@ TEST_F(CatalogueCheck, ChecksWhatTheLoaderKeepsAndThePagesReach) {
   fs::create_symlink(folder_ / "elsewhere.gif", folder / "b.gif");
   EXPECT_NE(Check(folder).out.find(file + ":5:7: warning: img=\"./b%2Egif?v=2\" names no top-level file"),
             std::string::npos);
+  // "." and "sub/.." name the output folder itself, which is there.
+  fs::path dots =
+      Folder({{"data/a.xml", Site("",
+                                  "<name href=\"sub/..\">S</name>\n<cgiurl href=\"/add\" method=\"post\"/>\n"
+                                  "<agreement href=\".\">T</agreement>\n")},
+              {"sub/x.htm", ""}});
+  ProgramResult dotted = Check(dots);
+  EXPECT_EQ(dotted.out.find(" names a file below"), std::string::npos) << dotted.out;
 }
 
 TEST_F(CatalogueCheck, NamesWhatTheFolderLacks) {
