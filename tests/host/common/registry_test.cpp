@@ -47,6 +47,20 @@ class Registry : public ::testing::Test {
     writer.SetValueString(name, value);
   }
 
+  // What "PRAGMA name" says of the store, as another SQLite program sees it.
+  std::string Pragma(const char* name) const {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* pragma = nullptr;
+    std::string said;
+    if (sqlite3_open(file_.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, ("PRAGMA " + std::string(name)).c_str(), -1, &pragma, nullptr) == SQLITE_OK &&
+        sqlite3_step(pragma) == SQLITE_ROW)
+      said = reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0));
+    sqlite3_finalize(pragma);
+    sqlite3_close(db);
+    return said;
+  }
+
   TempFolder folder_;
   std::filesystem::path file_ = folder_ / "config/searchreg/registry.sqlite3";
 };
@@ -387,13 +401,9 @@ TEST(RegistryFile, IsInTheUsersHomeWhateverTheEnvironmentSays) {
 TEST_F(Registry, TheSqliteProgramCanStillEditAStoreOfAsciiNames) {
   const wchar_t* const names[] = {L"indexnow_key", L"indexnowA", L"_x", L"[a", L"url", L"Comment", L"zz"};
   for (const wchar_t* name : names) Write(name, name);
+  EXPECT_EQ(Pragma("integrity_check"), "ok");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* check = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-  sqlite3_finalize(check);
   for (const char* name : {"INDEXNOW_KEY", "_X", "comment"}) {
     std::string forget = std::string("DELETE FROM registry WHERE name = '") + name + "'";
     EXPECT_EQ(sqlite3_exec(db, forget.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -436,14 +446,7 @@ TEST_F(Registry, AStoreReplacedMeanwhileIsReadAnew) {
 
 TEST_F(Registry, TheStoreKeepsAWriteAheadLog) {
   Write(L"url", L"https://www.example.org/");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* mode = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
-  sqlite3_finalize(mode);
-  sqlite3_close(db);
+  EXPECT_EQ(Pragma("journal_mode"), "wal");
 }
 
 // A new store is made beside its place and takes it once its values are
@@ -624,14 +627,7 @@ TEST_F(Registry, ANewStoreTakesNothingLeftUnderItsName) {
     Write(L"url", L"new");
     EXPECT_EQ(host::TakeRegistryWriteError(), "");
     EXPECT_STREQ(Read(L"url"), L"new");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* check = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-    sqlite3_finalize(check);
-    sqlite3_close(db);
+    EXPECT_EQ(Pragma("integrity_check"), "ok");
     if (!c.killed) end();
   }
 }
